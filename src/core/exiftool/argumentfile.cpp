@@ -10,6 +10,31 @@
 
 namespace orvane {
 
+namespace {
+
+bool NeedsEscape(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || u == 0x7F;
+}
+
+// Tag assignments lose the blanks around "=" and one blank after it on a plain line.
+bool IsAssignmentWithBlankAtEquals(const QString &argument)
+{
+    if (!argument.startsWith(QLatin1Char('-'))) {
+        return false;
+    }
+    const qsizetype equals = argument.indexOf(QLatin1Char('='));
+    if (equals < 0) {
+        return false;
+    }
+    const bool blankAfter = equals + 1 < argument.size() && argument.at(equals + 1).isSpace();
+    const bool blankBefore = equals > 0 && argument.at(equals - 1).isSpace();
+    return blankAfter || blankBefore;
+}
+
+} // namespace
+
 QString ArgumentFileFolder()
 {
     return Settings().FolderThumbsRoot();
@@ -20,26 +45,107 @@ QString NewArgumentFileName(const QString &folder)
     return QStringLiteral("%1%2.txt").arg(IncludeTrailingDelimiter(folder), NewGuidString());
 }
 
-bool WriteArgumentFile(const QString &fileName, const QStringList &lines)
+std::optional<QString> ArgumentFileLine(const QString &argument)
 {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    if (argument.isEmpty()) {
+        return QString();
+    }
+    bool escape = argument.startsWith(QLatin1Char('#')) || argument.at(0).isSpace()
+                  || IsAssignmentWithBlankAtEquals(argument);
+    for (const QChar c : argument) {
+        escape = escape || NeedsEscape(c);
+    }
+    if (!escape) {
+        return argument;
+    }
+    QString line = QStringLiteral("#[CSTR]");
+    for (const QChar c : argument) {
+        switch (c.unicode()) {
+        case u'$':
+        case u'@':
+            return std::nullopt;
+        case u'\\':
+            line += QStringLiteral("\\\\");
+            break;
+        case u'"':
+            line += QStringLiteral("\\\"");
+            break;
+        case u'\n':
+            line += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            line += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            line += QStringLiteral("\\t");
+            break;
+        case u'\a':
+            line += QStringLiteral("\\a");
+            break;
+        case u'\b':
+            line += QStringLiteral("\\b");
+            break;
+        case u'\f':
+            line += QStringLiteral("\\f");
+            break;
+        default:
+            if (c.unicode() == 0) {
+                return std::nullopt; // no C escape reaches ExifTool for it
+            }
+            // Other control characters end no line, so they stand as they are.
+            line += c;
+        }
+    }
+    return line;
+}
+
+bool WriteArgumentFile(const QString &fileName, const QStringList &arguments)
+{
     QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &line : lines) {
-        bytes.append(line.toUtf8());
+    for (const QString &argument : arguments) {
+        const std::optional<QString> line = ArgumentFileLine(argument);
+        if (!line) {
+            return false;
+        }
+        bytes.append(line->toUtf8());
         bytes.append("\r\n");
     }
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        file.close();
-        QFile::remove(fileName);
+    // NewOnly fails on any existing name, a dangling link included, so nothing planted is written.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         return false;
     }
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
-    if (file.error() != QFile::NoError) {
+    if (!written || file.error() != QFile::NoError) {
         QFile::remove(fileName);
         return false;
     }
     return true;
+}
+
+void SplitArgumentGroups(const QStringList &arguments, QStringList &fileArguments, QStringList &commandLineTail)
+{
+    fileArguments.clear();
+    commandLineTail.clear();
+    QStringList group;
+    bool fits = true;
+    const auto flush = [&] {
+        (fits ? fileArguments : commandLineTail).append(group);
+        group.clear();
+        fits = true;
+    };
+    for (const QString &argument : arguments) {
+        group.append(argument);
+        fits = fits && ArgumentFileLine(argument).has_value();
+        if (argument == QLatin1String("-execute")) {
+            flush();
+        }
+    }
+    if (!group.isEmpty()) {
+        flush();
+    }
 }
 
 } // namespace orvane

@@ -133,6 +133,9 @@ void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarte
             }
         }
         drain();
+        fCrashed = process.exitStatus() != QProcess::NormalExit;
+        fExitedCleanly = !fCrashed && process.exitCode() == 0;
+        fRawOutput = output;
         fExifToolOutput = SplitOutputLines(output);
         fExifToolErrOutput = SplitOutputLines(errors);
     }

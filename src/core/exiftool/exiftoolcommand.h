@@ -36,6 +36,12 @@ public:
     // The lines of standard output and standard error, filled when the run has ended.
     const QStringList &ExifToolOutput() const { return fExifToolOutput; }
     const QStringList &ExifToolErrOutput() const { return fExifToolErrOutput; }
+    // Standard output as the process wrote it, for readers that must see where lines really end.
+    const QByteArray &RawOutput() const { return fRawOutput; }
+    // True when the process started, ended by itself and returned 0. ExifTool returns 1 when some
+    // file failed, so callers still check each file; a process killed or crashed never counts.
+    bool ExitedCleanly() const { return fExitedCleanly; }
+    bool Crashed() const { return fCrashed; }
 
 private:
     const QString fProgram;
@@ -46,6 +52,9 @@ private:
     bool fExecuteResult = false;
     QStringList fExifToolOutput;
     QStringList fExifToolErrOutput;
+    QByteArray fRawOutput;
+    bool fExitedCleanly = false;
+    bool fCrashed = false;
 };
 
 // Decodes bytes as UTF-8 (a leading byte-order mark skipped) and splits them into lines ending in

@@ -1,13 +1,22 @@
 // Reading keywords through ExifTool.
+//
+// ExifTool prints one line per photo that it could read, every value as hexadecimal bytes after
+// a letter that names the field:
+//   d<directory> f<file name> c<1 when a character set is declared> o<orientation> k<keyword>,<keyword>,...
+// A missing tag is an empty value (ExifTool's "-" for it could not be told from a keyword "-"). Hexadecimal keeps every byte of paths and keywords exact (line
+// breaks, quotes, Latin-1 bytes, text that looks like a number), and a line that ends in a line
+// feed is whole: a process killed midway leaves at most an unfinished last line, which is dropped.
 #include "core/exiftool/keywordreader.h"
 
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/exiftoolcommand.h"
-#include "core/model/keywordtext.h"
 #include "core/settings/prompter.h"
+#include "core/settings/settings.h"
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <memory>
@@ -17,12 +26,97 @@ namespace orvane {
 
 namespace {
 
-// Every line of the output but ExifTool's header row.
-void AppendRows(const TExifToolCommand &command, QStringList &rows)
+const QString &ReadFormat()
 {
-    const QStringList &output = command.ExifToolOutput();
-    if (output.size() >= 2) {
-        rows.append(output.mid(1));
+    static const QString format = QStringLiteral(
+        "d${Directory;$_=unpack('H*',$_)} f${FileName;$_=unpack('H*',$_)} "
+        "c${CodedCharacterSet;$_=length($_)?'1':''} o${Orientation;$_=unpack('H*',$_)} "
+        "k${Keywords@;$_=unpack('H*',$_)}");
+    return format;
+}
+
+bool IsHex(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return text.size() % 2 == 0;
+}
+
+// A field: its letter, then hexadecimal bytes (none for a missing tag).
+bool HexField(QByteArrayView field, char letter, QByteArray &bytes)
+{
+    if (field.isEmpty() || field.front() != letter || !IsHex(field.sliced(1))) {
+        return false;
+    }
+    bytes = QByteArray::fromHex(field.sliced(1).toByteArray());
+    return true;
+}
+
+struct TReadShare
+{
+    QStringList paths;
+    QList<TFileIdentity> identities;
+    QString argumentFile;
+    QStringList tail;
+    std::unique_ptr<TExifToolCommand> command;
+};
+
+// Writes the share's argument file and makes its command; false when the file could not be written.
+bool PrepareShare(TReadShare &share, const QString &folder)
+{
+    share.identities.clear();
+    for (const QString &path : share.paths) {
+        share.identities.append(ReadFileIdentity(path));
+    }
+    QStringList inFile;
+    share.tail.clear();
+    for (const QString &path : share.paths) {
+        (ArgumentFileLine(path) ? inFile : share.tail).append(path);
+    }
+    share.argumentFile = NewArgumentFileName(folder);
+    if (!WriteArgumentFile(share.argumentFile, inFile)) {
+        return false;
+    }
+    share.command = std::make_unique<TExifToolCommand>(KeywordReadArguments(share.argumentFile) + share.tail,
+                                                       share.argumentFile, int(share.paths.size()));
+    return true;
+}
+
+// The rows of the share's photos that the command reported; every other photo is unread.
+void CollectShare(const TReadShare &share, TKeywordReadResult &result)
+{
+    QHash<QString, qsizetype> wanted;
+    for (qsizetype i = 0; i < share.paths.size(); ++i) {
+        wanted.insert(share.paths.at(i), i);
+    }
+    QSet<qsizetype> reported;
+    if (share.command && share.command->ExecuteResult()) {
+        const QByteArray &output = share.command->RawOutput();
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype end = output.indexOf('\n', start);
+            if (end < 0) {
+                break; // an unfinished last line is no row
+            }
+            TKeywordRow row;
+            if (ParseKeywordLine(output.mid(start, end - start), row)) {
+                const auto it = wanted.constFind(row.Path);
+                if (it != wanted.cend() && !reported.contains(*it)) {
+                    reported.insert(*it);
+                    row.Identity = share.identities.at(*it);
+                    result.Rows.append(row);
+                }
+            }
+            start = end + 1;
+        }
+    }
+    for (qsizetype i = 0; i < share.paths.size(); ++i) {
+        if (!reported.contains(i)) {
+            result.Unread.append(share.paths.at(i));
+        }
     }
 }
 
@@ -30,166 +124,133 @@ void AppendRows(const TExifToolCommand &command, QStringList &rows)
 
 QStringList KeywordReadArguments(const QString &argumentFile)
 {
-    return {QStringLiteral("-n"),       QStringLiteral("-f"),         QStringLiteral("-progress"),
+    return {QStringLiteral("-n"),       QStringLiteral("-api"),        QStringLiteral("MissingTagValue^="),
+            QStringLiteral("-progress"),
             QStringLiteral("-charset"), QStringLiteral("filename=utf8"), QStringLiteral("-charset"),
-            QStringLiteral("IPTC=utf8"), QStringLiteral("-sep"),       KeywordSeparator(),
-            QStringLiteral("-csv"),     QStringLiteral("-CodedCharacterSet"), QStringLiteral("-Orientation"),
-            QStringLiteral("-keywords"), QStringLiteral("-@"),         argumentFile};
+            QStringLiteral("IPTC=utf8"), QStringLiteral("-sep"),        QStringLiteral(","),
+            QStringLiteral("-p"),       ReadFormat(),                  QStringLiteral("-@"),
+            argumentFile};
 }
 
-QStringList ReadKeywordRows(const QStringList &paths)
+TKeywordReadResult ReadKeywordRows(const QStringList &paths)
 {
+    TKeywordReadResult result;
     if (paths.isEmpty()) {
-        return {};
+        return result;
     }
     const int shareCount = paths.size() <= kSingleProcessFiles ? 1 : std::max(1, QThread::idealThreadCount());
-    std::vector<QStringList> shares(static_cast<std::size_t>(shareCount));
+    std::vector<TReadShare> shares(static_cast<std::size_t>(shareCount));
     for (int k = 0; k < paths.size(); ++k) {
-        shares[std::size_t(k % shareCount)].append(paths.at(k));
+        shares[std::size_t(k % shareCount)].paths.append(paths.at(k));
     }
 
     const QString folder = ArgumentFileFolder();
-    std::vector<std::unique_ptr<TExifToolCommand>> commands;
     QList<TExifToolCommand *> batch;
-    bool allWritten = true;
-    for (const QStringList &share : shares) {
-        if (share.isEmpty()) {
+    bool allPrepared = true;
+    for (TReadShare &share : shares) {
+        if (share.paths.isEmpty()) {
             continue;
         }
-        const QString argumentFile = NewArgumentFileName(folder);
-        if (!WriteArgumentFile(argumentFile, share)) {
-            allWritten = false;
+        if (!PrepareShare(share, folder)) {
+            allPrepared = false;
             continue;
         }
-        commands.push_back(
-            std::make_unique<TExifToolCommand>(KeywordReadArguments(argumentFile), argumentFile, int(share.size())));
-        batch.append(commands.back().get());
+        batch.append(share.command.get());
     }
 
     const bool started = RunExifToolCommands(batch, int(paths.size()), QStringLiteral("Load keywords from files..."));
-    if (!started || !allWritten) {
+    if (!started || !allPrepared) {
         ShowMessage(QStringLiteral("Execute ExifTool.exe failed."));
     }
-
-    QStringList rows;
-    for (const auto &command : commands) {
-        AppendRows(*command, rows);
-        QFile::remove(command->ArgumentFile());
+    for (const TReadShare &share : shares) {
+        CollectShare(share, result);
+        if (!share.argumentFile.isEmpty()) {
+            QFile::remove(share.argumentFile);
+        }
     }
-    return rows;
+    // Named in the order the caller gave, not share by share.
+    if (shareCount > 1 && !result.Unread.isEmpty()) {
+        const QSet<QString> unread(result.Unread.cbegin(), result.Unread.cend());
+        result.Unread.clear();
+        for (const QString &path : paths) {
+            if (unread.contains(path)) {
+                result.Unread.append(path);
+            }
+        }
+    }
+    return result;
 }
 
-QStringList ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder)
+TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder)
 {
+    TKeywordReadResult result;
     if (paths.isEmpty()) {
-        return {};
+        return result;
     }
-    const QString argumentFile = NewArgumentFileName(argumentFolder);
-    if (!WriteArgumentFile(argumentFile, paths)) {
-        return {};
+    TReadShare share;
+    share.paths = paths;
+    if (PrepareShare(share, argumentFolder)) {
+        share.command->Execute();
     }
-    TExifToolCommand command(KeywordReadArguments(argumentFile), argumentFile, int(paths.size()));
-    command.Execute();
-    QStringList rows;
-    AppendRows(command, rows);
-    return rows;
+    CollectShare(share, result);
+    QFile::remove(share.argumentFile);
+    return result;
 }
 
-QStringList SplitCsvFields(const QString &text)
+bool ParseKeywordLine(const QByteArray &line, TKeywordRow &row)
 {
-    QStringList fields;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    if (n == 0) {
-        return fields;
+    row = TKeywordRow();
+    const QList<QByteArray> fields = line.split(' ');
+    // The keyword list is joined by ", ", so it may span several blank-separated pieces.
+    if (fields.size() < 5) {
+        return false;
     }
-    const QChar quote = QLatin1Char('"');
-    const QChar comma = QLatin1Char(',');
-    for (;;) {
-        if (text.at(i) == quote) {
-            QString field;
-            ++i;
-            while (i < n) {
-                if (text.at(i) == quote) {
-                    if (i + 1 < n && text.at(i + 1) == quote) {
-                        field.append(quote);
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                field.append(text.at(i));
-                ++i;
-            }
-            fields.append(field);
-            if (i >= n) {
-                return fields; // no closing quote: the field ran to the end
-            }
-            ++i; // the closing quote
-            if (i < n && text.at(i) == comma) {
-                ++i;
-                if (i == n) {
-                    fields.append(QString());
-                    return fields;
-                }
-            } else if (i == n) {
-                return fields;
-            }
-        } else {
-            const qsizetype next = text.indexOf(comma, i);
-            if (next < 0) {
-                fields.append(text.mid(i));
-                return fields;
-            }
-            fields.append(text.mid(i, next - i));
-            i = next + 1;
-            if (i == n) {
-                fields.append(QString());
-                return fields;
-            }
+    QByteArray directory;
+    QByteArray fileName;
+    QByteArray flag;
+    QByteArray orientation;
+    if (!HexField(fields.at(0), 'd', directory) || !HexField(fields.at(1), 'f', fileName) || directory.isEmpty()
+        || fileName.isEmpty() || (fields.at(2) != "c" && fields.at(2) != "c1")
+        || !HexField(fields.at(3), 'o', orientation)) {
+        return false;
+    }
+    row.EncodeFlagMissing = fields.at(2) == "c";
+    bool ok = false;
+    const int value = orientation.toInt(&ok, 10);
+    row.Orientation = ok ? value : -1;
+    QByteArray keywordText;
+    for (qsizetype i = 4; i < fields.size(); ++i) {
+        keywordText += fields.at(i);
+    }
+    if (!keywordText.startsWith('k')) {
+        return false;
+    }
+    const QList<QByteArray> items = keywordText.mid(1).split(',');
+    for (const QByteArray &item : items) {
+        if (!IsHex(item)) {
+            return false;
+        }
+        const QByteArray bytes = QByteArray::fromHex(item);
+        if (!bytes.isEmpty()) {
+            row.Keywords.append(DecodeKeywordBytes(bytes));
         }
     }
+    // ExifTool gives the directory as named, so directory and name make the path exactly again.
+    QByteArray path = directory;
+    if (!path.endsWith('/')) {
+        path += '/';
+    }
+    path += fileName;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    row.Path = utf8.decode(path);
+    return !utf8.hasError();
 }
 
-void ParseKeywordRow(const QString &row, QString &path, bool &encodeFlagMissing, int &orientation,
-                     QStringList &keywords)
+QString DecodeKeywordBytes(const QByteArray &bytes)
 {
-    path.clear();
-    encodeFlagMissing = false;
-    orientation = -1;
-    keywords.clear();
-
-    const QStringList fields = SplitCsvFields(row);
-    const QString dash = QStringLiteral("-");
-    // ExifTool writes the path as it was given; "/" is already our delimiter.
-    if (fields.size() > 0) {
-        path = fields.at(0);
-    }
-    if (fields.size() > 1) {
-        encodeFlagMissing = fields.at(1) == dash;
-    }
-    if (fields.size() > 2) {
-        bool ok = false;
-        const int value = fields.at(2).toInt(&ok, 10);
-        orientation = ok ? value : -1;
-    }
-    QString keywordsText;
-    if (fields.size() > 3 && fields.at(3) != dash) {
-        keywordsText = fields.at(3);
-    }
-    if (keywordsText.isEmpty()) {
-        return;
-    }
-    QString quoted = keywordsText;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    quoted.replace(KeywordSeparator(), QStringLiteral("\",\""), Qt::CaseInsensitive);
-    quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
-    const QStringList items = SplitCsvFields(quoted);
-    for (const QString &item : items) {
-        if (!RemoveWhiteSpace(item).isEmpty()) {
-            keywords.append(item);
-        }
-    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
 
 TRotateAngle RotateAngleFromOrientation(int orientation)
@@ -206,17 +267,26 @@ TRotateAngle RotateAngleFromOrientation(int orientation)
     }
 }
 
-void ApplyKeywordRow(TFileInfo &fileInfo, bool encodeFlagMissing, int orientation, const QStringList &keywords)
+void ApplyKeywordRow(TFileInfo &fileInfo, const TKeywordRow &row)
 {
     fileInfo.KeywordList.Clear();
-    fileInfo.KeywordList.AddStrings(keywords);
-    fileInfo.IsEncodeFlagMissing = encodeFlagMissing;
-    fileInfo.RotateAngle = RotateAngleFromOrientation(orientation);
+    fileInfo.KeywordList.AddStrings(row.Keywords);
+    fileInfo.IsEncodeFlagMissing = row.EncodeFlagMissing;
+    fileInfo.RotateAngle = RotateAngleFromOrientation(row.Orientation);
+    fileInfo.Identity = row.Identity;
+    fileInfo.KeywordsRead = true;
 }
 
-void ApplyKeywordRows(TFileSet &fileSet, const QStringList &rows)
+void MarkUnread(TFileInfo &fileInfo)
 {
-    if (rows.isEmpty()) {
+    fileInfo.KeywordList.Clear();
+    fileInfo.KeywordsRead = false;
+    fileInfo.Identity = TFileIdentity();
+}
+
+void ApplyKeywordRows(TFileSet &fileSet, const TKeywordReadResult &result)
+{
+    if (result.Rows.isEmpty() && result.Unread.isEmpty()) {
         return;
     }
     QHash<QString, TFileInfo *> byPath;
@@ -227,20 +297,33 @@ void ApplyKeywordRows(TFileSet &fileSet, const QStringList &rows)
             byPath.insert(fileInfo->JpgFullName, fileInfo); // the first photo of a path wins
         }
     }
-    QString path;
-    bool encodeFlagMissing = false;
-    int orientation = -1;
-    QStringList keywords;
-    for (const QString &row : rows) {
-        ParseKeywordRow(row, path, encodeFlagMissing, orientation, keywords);
-        if (path.isEmpty()) {
-            continue;
-        }
-        TFileInfo *fileInfo = byPath.value(path, nullptr);
-        if (fileInfo) {
-            ApplyKeywordRow(*fileInfo, encodeFlagMissing, orientation, keywords);
+    for (const TKeywordRow &row : result.Rows) {
+        if (TFileInfo *fileInfo = byPath.value(row.Path, nullptr)) {
+            ApplyKeywordRow(*fileInfo, row);
         }
     }
+    for (const QString &path : result.Unread) {
+        if (TFileInfo *fileInfo = byPath.value(path, nullptr)) {
+            MarkUnread(*fileInfo);
+        }
+    }
+}
+
+QString PathListText(const QStringList &paths)
+{
+    constexpr qsizetype kShown = 20;
+    QString text = paths.mid(0, kShown).join(QLatin1Char('\n'));
+    if (paths.size() > kShown) {
+        text += QStringLiteral("\n... and %1 more").arg(paths.size() - kShown);
+    }
+    return text;
+}
+
+QString UnreadFilesMessage(const QStringList &paths)
+{
+    return QStringLiteral("The keywords of these files could not be read. They show no keywords, and no keyword "
+                          "change is written to them until they have been read again:\n")
+           + PathListText(paths);
 }
 
 void PopulateKeywords(TFileSet &fileSet)
@@ -250,22 +333,24 @@ void PopulateKeywords(TFileSet &fileSet)
     for (int i = 0; i < fileSet.CountAll(); ++i) {
         paths.append(fileSet.FilesAll(i)->JpgFullName);
     }
-    ApplyKeywordRows(fileSet, ReadKeywordRows(paths));
+    const TKeywordReadResult result = ReadKeywordRows(paths);
+    ApplyKeywordRows(fileSet, result);
+    if (!result.Unread.isEmpty()) {
+        ShowMessage(UnreadFilesMessage(result.Unread));
+    }
 }
 
 TKwStringList GetKeywordsOfFiles(const QStringList &paths)
 {
-    TKwStringList result;
-    QString path;
-    bool encodeFlagMissing = false;
-    int orientation = -1;
-    QStringList keywords;
-    const QStringList rows = ReadKeywordRows(paths);
-    for (const QString &row : rows) {
-        ParseKeywordRow(row, path, encodeFlagMissing, orientation, keywords);
-        result.AddStrings(keywords);
+    TKwStringList keywords;
+    const TKeywordReadResult result = ReadKeywordRows(paths);
+    for (const TKeywordRow &row : result.Rows) {
+        keywords.AddStrings(row.Keywords);
     }
-    return result;
+    if (!result.Unread.isEmpty()) {
+        ShowMessage(UnreadFilesMessage(result.Unread));
+    }
+    return keywords;
 }
 
 } // namespace orvane

@@ -1,11 +1,14 @@
 // Reads IPTC keywords, EXIF orientation and the IPTC character-set flag of photos through
-// ExifTool's CSV output.
+// ExifTool, byte-exact whatever the paths and keywords hold.
 #pragma once
 
+#include "core/model/fileidentity.h"
 #include "core/model/fileinfo.h"
 #include "core/model/fileset.h"
 #include "core/model/kwstringlist.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,42 +17,68 @@ namespace orvane {
 // Up to this many photos are read by one ExifTool process; more by one process per logical processor.
 constexpr int kSingleProcessFiles = 16;
 
-// The CSV rows (header rows dropped) of the photos, read by one process for up to 16 paths and
-// otherwise by one process per logical processor, the paths dealt round-robin. Tells the user
-// "Execute ExifTool.exe failed." when a process could not be started, and returns what there is.
-// Main thread.
-QStringList ReadKeywordRows(const QStringList &paths);
+// What ExifTool reported of one photo.
+struct TKeywordRow
+{
+    QString Path;
+    // The IPTC record declares no character set.
+    bool EncodeFlagMissing = false;
+    // -1 when absent or not a number.
+    int Orientation = -1;
+    // In the file's order, each exactly as stored (decoded as UTF-8 when valid, else Windows-1252).
+    QStringList Keywords;
+    // The file as it was just before ExifTool read it.
+    TFileIdentity Identity;
+};
+
+struct TKeywordReadResult
+{
+    QList<TKeywordRow> Rows;
+    // Paths ExifTool did not report: not read, a file it could not read, or a process that failed
+    // or ended early. Nothing is known of their keywords.
+    QStringList Unread;
+};
+
+// Reads the photos, by one process for up to 16 paths and otherwise by one process per logical
+// processor, the paths dealt round-robin. Tells the user "Execute ExifTool.exe failed." when a
+// process could not be started. Main thread.
+TKeywordReadResult ReadKeywordRows(const QStringList &paths);
 
 // The same by one process run in the calling thread, without progress or messages; for worker
 // threads. argumentFolder is where its argument file goes.
-QStringList ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder);
+TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder);
 
-// The arguments of a read whose photo paths are in argumentFile.
+// The arguments of a read whose photo paths are in argumentFile, up to and including the file.
 QStringList KeywordReadArguments(const QString &argumentFile);
 
-// Splits one CSV row: path, encodeFlagMissing (CodedCharacterSet is "-"), orientation (-1 when
-// absent or not a number) and keywords (cleared first; in ExifTool's order, items of blanks
-// dropped, other items unchanged).
-void ParseKeywordRow(const QString &row, QString &path, bool &encodeFlagMissing, int &orientation,
-                     QStringList &keywords);
+// Parses one complete line of the read's output. False when the line is not one.
+bool ParseKeywordLine(const QByteArray &line, TKeywordRow &row);
 
-// Fields separated by commas; a field beginning with a double quote runs to the next single
-// double quote (a doubled one stands for one). A trailing comma adds an empty field.
-QStringList SplitCsvFields(const QString &text);
+// Keyword bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252, as other programs
+// write IPTC without declaring a character set.
+QString DecodeKeywordBytes(const QByteArray &bytes);
 
 // 3, 6 and 8 turn the photo; every other value leaves it as it is.
 TRotateAngle RotateAngleFromOrientation(int orientation);
 
-// Sets keywords, character-set flag and rotation of the photo from a parsed row.
-void ApplyKeywordRow(TFileInfo &fileInfo, bool encodeFlagMissing, int orientation, const QStringList &keywords);
+// Sets keywords, character-set flag, rotation and identity of the photo from a row and marks it read.
+void ApplyKeywordRow(TFileInfo &fileInfo, const TKeywordRow &row);
+// Marks the photo unread: no keywords known, and none may be written from its record.
+void MarkUnread(TFileInfo &fileInfo);
 
-// Fills keywords, orientation and character-set flag of every photo of the set whose path
-// ExifTool returned (exact, case-sensitive match); the others keep their values.
+// Reads every photo of the set. Reported photos get their keywords, orientation and flag; every
+// other photo is marked unread, and the user is told which.
 void PopulateKeywords(TFileSet &fileSet);
-// Applies rows to the photos of the set with exactly those paths; rows without a photo are ignored.
-void ApplyKeywordRows(TFileSet &fileSet, const QStringList &rows);
+// Applies the rows to the photos of the set with exactly those paths and marks the unread ones;
+// rows without a photo are ignored.
+void ApplyKeywordRows(TFileSet &fileSet, const TKeywordReadResult &result);
 
-// The union of the keywords of the photos.
+// The message naming photos whose keywords could not be read.
+QString UnreadFilesMessage(const QStringList &paths);
+// At most a screenful of paths, one a line, with a count of those left out.
+QString PathListText(const QStringList &paths);
+
+// The union of the keywords of the photos; tells the user which could not be read.
 TKwStringList GetKeywordsOfFiles(const QStringList &paths);
 
 } // namespace orvane

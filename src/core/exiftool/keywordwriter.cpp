@@ -4,27 +4,32 @@
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/keywordreader.h"
+#include "core/exiftool/writelock.h"
 #include "core/model/keywordtext.h"
 #include "core/settings/prompter.h"
 #include "core/settings/settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orvane {
 
 namespace {
 
-// What one photo held before the change and should hold after it.
+// One photo of a write: the record's path, the file ExifTool writes and the set it should hold.
 struct TPhotoWrite
 {
     QString path;
+    QString target;
     TKwStringList oldKeywords;
     bool oldEncodeFlagMissing = false;
     TKwStringList newKeywords;
@@ -32,17 +37,45 @@ struct TPhotoWrite
 
 struct TWriteShare
 {
-    QStringList lines;
+    QStringList arguments;
     QList<TPhotoWrite> photos;
+    QString argumentFile;
 };
 
-// What the check after a write found: the files that did not take the change and their rows as
-// read again.
+// A photo that was not changed, and why (empty when only ExifTool knows).
+struct TWriteProblem
+{
+    QString path;
+    QString reason;
+};
+
+// What the run and the read-back after it found.
 struct TWriteOutcome
 {
-    QStringList failedPaths;
-    QStringList rows;
+    TKeywordReadResult readBack;
+    QStringList leftovers;
+    // Photos ExifTool named in an error, with its words.
+    QHash<QString, QString> errors;
 };
+
+// ExifTool ends an error about a file with " - " and the file's name.
+void CollectErrors(const TExifToolCommand &command, const QList<TPhotoWrite> &photos, TWriteOutcome &outcome)
+{
+    const QStringList &lines = command.ExifToolErrOutput();
+    for (const TPhotoWrite &photo : photos) {
+        const QString ending = QStringLiteral(" - ") + photo.target;
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("Error")) && line.endsWith(ending)) {
+                QString reason = line.chopped(ending.size());
+                if (reason.startsWith(QLatin1String("Error: "))) {
+                    reason.remove(0, 7);
+                }
+                outcome.errors.insert(photo.path, reason);
+                break;
+            }
+        }
+    }
+}
 
 std::function<void()> &RecordsChangedHandler()
 {
@@ -56,220 +89,283 @@ const QString &FailedToStartText()
     return text;
 }
 
-// The photos of a finished command that may not hold their new keywords: those named by an error,
-// or every photo of the command when ExifTool counted more failures than it named.
-QStringList SuspectPaths(const TExifToolCommand &command, const QList<TPhotoWrite> &photos, QStringList &named)
+QString VisibleKeyword(const QString &keyword)
+{
+    QString text;
+    for (const QChar c : keyword) {
+        switch (c.unicode()) {
+        case u'\n':
+            text += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            text += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            text += QStringLiteral("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) || c.unicode() == 0x2028
+                || c.unicode() == 0x2029) {
+                text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            } else {
+                text += c;
+            }
+        }
+    }
+    return text;
+}
+
+bool IsUnstorableCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+}
+
+QStringList PathsOf(const QList<TPhotoWrite> &photos)
 {
     QStringList paths;
     paths.reserve(photos.size());
     for (const TPhotoWrite &photo : photos) {
         paths.append(photo.path);
     }
-    const QStringList &errors = command.ExifToolErrOutput();
-    named = FilesNamedInErrors(errors, paths);
-    return FilesNotUpdatedCount(errors) > named.size() ? paths : named;
-}
-
-// Named failures, and of the other suspects those whose file does not hold the new keywords.
-QStringList FailedPaths(const QStringList &named, const QStringList &suspects, const QStringList &rows,
-                        const QList<TPhotoWrite> &photos)
-{
-    QStringList failed = named;
-    if (suspects.size() == named.size()) {
-        return failed;
-    }
-    QHash<QString, TKwStringList> readBack;
-    QString path;
-    bool encodeFlagMissing = false;
-    int orientation = -1;
-    QStringList keywords;
-    for (const QString &row : rows) {
-        ParseKeywordRow(row, path, encodeFlagMissing, orientation, keywords);
-        readBack.insert(path, TKwStringList(keywords));
-    }
-    const QSet<QString> namedSet(named.cbegin(), named.cend());
-    for (const TPhotoWrite &photo : photos) {
-        if (namedSet.contains(photo.path) || !suspects.contains(photo.path)) {
-            continue;
-        }
-        const auto it = readBack.constFind(photo.path);
-        if (it == readBack.cend() || !(*it == photo.newKeywords)) {
-            failed.append(photo.path);
-        }
-    }
-    return failed;
-}
-
-QHash<QString, TFileInfo *> RecordsByPath(TFileSet &fileSet)
-{
-    QHash<QString, TFileInfo *> byPath;
-    byPath.reserve(fileSet.CountAll());
-    for (int i = 0; i < fileSet.CountAll(); ++i) {
-        TFileInfo *fileInfo = fileSet.FilesAll(i);
-        if (!byPath.contains(fileInfo->JpgFullName)) {
-            byPath.insert(fileInfo->JpgFullName, fileInfo);
-        }
-    }
-    return byPath;
-}
-
-// Gives the photos with these paths back what they held before the change. Records are found by
-// path, because a background write may end after the folder was loaded again.
-void RestorePhotos(TFileSet &fileSet, const QList<TPhotoWrite> &photos, const QStringList &paths)
-{
-    if (paths.isEmpty()) {
-        return;
-    }
-    const QSet<QString> wanted(paths.cbegin(), paths.cend());
-    const QHash<QString, TFileInfo *> byPath = RecordsByPath(fileSet);
-    for (const TPhotoWrite &photo : photos) {
-        TFileInfo *fileInfo = byPath.value(photo.path, nullptr);
-        if (fileInfo && wanted.contains(photo.path)) {
-            fileInfo->KeywordList = photo.oldKeywords;
-            fileInfo->IsEncodeFlagMissing = photo.oldEncodeFlagMissing;
-        }
-    }
-}
-
-// Makes the records of files that did not take the change show what the files hold, and tells
-// the user once. A write that succeeded stays silent. later: the write's call has long returned,
-// so whoever shows the records must hear of the change.
-void FinishWrite(TFileSet &fileSet, const QList<TPhotoWrite> &photos, const TWriteOutcome &outcome, bool later)
-{
-    RestorePhotos(fileSet, photos, outcome.failedPaths);
-    ApplyKeywordRows(fileSet, outcome.rows);
-    if (later && (!outcome.failedPaths.isEmpty() || !outcome.rows.isEmpty()) && RecordsChangedHandler()) {
-        RecordsChangedHandler()();
-    }
-    if (!outcome.failedPaths.isEmpty()) {
-        ShowMessage(QStringLiteral("ExifTool could not update these files; they keep their old keywords:\n")
-                    + outcome.failedPaths.join(QLatin1Char('\n')));
-    }
-}
-
-QStringList PathsOf(const QList<TPhotoWrite> &photos)
-{
-    QStringList paths;
-    for (const TPhotoWrite &photo : photos) {
-        paths.append(photo.path);
-    }
     return paths;
 }
 
-// Builds the group of a selected photo and notes what it held before.
-void AddPhotoToShare(TWriteShare &share, TFileInfo &fileInfo, const QStringList &keywordsToChangeList,
-                     TKeywordOperation ko, bool preserveFileDateTime)
+// Temporary files ExifTool left beside photos of the write.
+QStringList LeftoverTemporaryFiles(const QList<TPhotoWrite> &photos)
 {
+    QStringList leftovers;
+    for (const TPhotoWrite &photo : photos) {
+        const QString temporary = ExifToolTemporaryFile(photo.target);
+        if (QFileInfo(temporary).exists() || QFileInfo(temporary).isSymLink()) {
+            leftovers.append(temporary);
+        }
+    }
+    return leftovers;
+}
+
+QString ProblemsMessage(const QList<TWriteProblem> &problems, const QStringList &leftovers)
+{
+    QString text;
+    if (!problems.isEmpty()) {
+        QStringList lines;
+        for (const TWriteProblem &problem : problems) {
+            lines.append(problem.reason.isEmpty() ? problem.path
+                                                  : QStringLiteral("%1 (%2)").arg(problem.path, problem.reason));
+        }
+        text = QStringLiteral("ExifTool could not update these files; they keep their old keywords:\n")
+               + PathListText(lines);
+    }
+    if (!leftovers.isEmpty()) {
+        if (!text.isEmpty()) {
+            text += QStringLiteral("\n\n");
+        }
+        text += QStringLiteral("ExifTool left these temporary files beside the photos, and no keyword can be written "
+                               "to those photos while they are there. If no other program is writing the photos, "
+                               "delete these files and try again:\n")
+                + PathListText(leftovers);
+    }
+    return text;
+}
+
+// Gives photos whose write never started what they held before: their files did not change.
+void RestorePhotos(TFileSet &fileSet, const QList<TPhotoWrite> &photos, QList<TWriteProblem> &problems)
+{
+    QHash<QString, const TPhotoWrite *> byPath;
+    for (const TPhotoWrite &photo : photos) {
+        byPath.insert(photo.path, &photo);
+        problems.append({photo.path, QString()});
+    }
+    for (int i = 0; i < fileSet.CountAll(); ++i) {
+        TFileInfo *fileInfo = fileSet.FilesAll(i);
+        if (const TPhotoWrite *photo = byPath.value(fileInfo->JpgFullName, nullptr)) {
+            fileInfo->KeywordList = photo->oldKeywords;
+            fileInfo->IsEncodeFlagMissing = photo->oldEncodeFlagMissing;
+        }
+    }
+}
+
+// Makes every record of the write show what its file holds and tells the user once which photos
+// kept their old keywords. later: the write's call has long returned, so whoever shows the
+// records must hear of the change.
+void FinishWrite(TFileSet &fileSet, const QList<TPhotoWrite> &photos, QList<TWriteProblem> problems,
+                 const TWriteOutcome &outcome, bool later, const TKeywordWriteDone &done)
+{
+    ApplyKeywordRows(fileSet, outcome.readBack);
+    QHash<QString, const TKeywordRow *> rows;
+    for (const TKeywordRow &row : outcome.readBack.Rows) {
+        rows.insert(row.Path, &row);
+    }
+    TKeywordWriteReport report;
+    for (const TPhotoWrite &photo : photos) {
+        const TKeywordRow *row = rows.value(photo.path, nullptr);
+        if (outcome.errors.contains(photo.path)) {
+            problems.append({photo.path, outcome.errors.value(photo.path)});
+        } else if (!row) {
+            problems.append({photo.path, QStringLiteral("not read back")});
+        } else if (!(TKwStringList(row->Keywords) == photo.newKeywords)) {
+            problems.append({photo.path, QString()});
+        } else {
+            ++report.Written;
+        }
+    }
+    for (const TWriteProblem &problem : std::as_const(problems)) {
+        report.Failed.append(problem.path);
+    }
+    if (later && RecordsChangedHandler()) {
+        RecordsChangedHandler()();
+    }
+    const QString message = ProblemsMessage(problems, outcome.leftovers);
+    if (!message.isEmpty()) {
+        ShowMessage(message);
+    }
+    if (done) {
+        done(report);
+    }
+}
+
+// Builds the group of a selected photo that can be written, or notes why it cannot.
+void AddPhotoToShare(TWriteShare &share, QList<TWriteProblem> &problems, TFileInfo &fileInfo,
+                     const QStringList &keywordsToChangeList, TKeywordOperation ko, bool preserveFileDateTime)
+{
+    QString target;
+    const QString obstacle = WriteObstacle(fileInfo, target);
+    if (!obstacle.isEmpty()) {
+        problems.append({fileInfo.JpgFullName, obstacle});
+        return;
+    }
     TPhotoWrite photo;
     photo.path = fileInfo.JpgFullName;
+    photo.target = target;
     photo.oldKeywords = fileInfo.KeywordList;
     photo.oldEncodeFlagMissing = fileInfo.IsEncodeFlagMissing;
-    share.lines.append(BuildArgumentGroup(fileInfo, keywordsToChangeList, ko, preserveFileDateTime));
+    share.arguments.append(BuildArgumentGroup(fileInfo, keywordsToChangeList, ko, preserveFileDateTime, target));
     photo.newKeywords = fileInfo.KeywordList;
     share.photos.append(photo);
 }
 
-void WriteInBackground(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                       bool preserveFileDateTime)
+// Writes the share's argument file and makes its command; the groups an argument file cannot
+// carry go on the command line after it.
+std::unique_ptr<TExifToolCommand> PrepareCommand(TWriteShare &share, const QString &folder)
 {
-    TWriteShare share;
-    for (TFileInfo *fileInfo : fileSet.FilteredList()) {
-        if (fileInfo->Selected) {
-            AddPhotoToShare(share, *fileInfo, keywordsToChangeList, ko, preserveFileDateTime);
+    QStringList inFile;
+    QStringList tail;
+    SplitArgumentGroups(share.arguments, inFile, tail);
+    tail.removeAll(QString());
+    share.argumentFile = NewArgumentFileName(folder);
+    if (!WriteArgumentFile(share.argumentFile, inFile)) {
+        return nullptr;
+    }
+    return std::make_unique<TExifToolCommand>(KeywordWriteArguments(share.argumentFile) + tail, share.argumentFile,
+                                              int(share.photos.size()));
+}
+
+// Reads again the photos to be written whose records may not show what their files hold: never
+// read, or changed on disk since they were read.
+void RefreshStaleRecords(TFileSet &fileSet)
+{
+    QStringList stale;
+    for (const TFileInfo *fileInfo : fileSet.FilteredList()) {
+        if (fileInfo->Selected
+            && (!fileInfo->KeywordsRead || !(fileInfo->Identity == ReadFileIdentity(fileInfo->JpgFullName)))) {
+            stale.append(fileInfo->JpgFullName);
         }
     }
-    if (share.lines.isEmpty()) {
+    if (!stale.isEmpty()) {
+        ApplyKeywordRows(fileSet, ReadKeywordRows(stale));
+    }
+}
+
+void WriteInBackground(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko,
+                       bool preserveFileDateTime, std::shared_ptr<TKeywordWriteLock> lock, TKeywordWriteDone done)
+{
+    TWriteShare share;
+    QList<TWriteProblem> problems;
+    for (TFileInfo *fileInfo : fileSet.FilteredList()) {
+        if (fileInfo->Selected) {
+            AddPhotoToShare(share, problems, *fileInfo, keywordsToChangeList, ko, preserveFileDateTime);
+        }
+    }
+    if (share.photos.isEmpty()) {
+        FinishWrite(fileSet, {}, problems, {}, false, done);
         return;
     }
     const QString folder = ArgumentFileFolder();
-    const QString argumentFile = NewArgumentFileName(folder);
+    std::unique_ptr<TExifToolCommand> command = PrepareCommand(share, folder);
     bool started = false;
-    if (WriteArgumentFile(argumentFile, share.lines)) {
+    if (command) {
         const QList<TPhotoWrite> photos = share.photos;
         auto outcome = std::make_shared<TWriteOutcome>();
         TBackgroundFollowUp followUp;
-        // The check runs on the worker while the runner still counts as busy: the files it reads
-        // again cannot be touched by another run meanwhile.
-        followUp.afterRun = [photos, folder, outcome](TExifToolCommand &command) {
-            QStringList named;
-            const QStringList suspects = SuspectPaths(command, photos, named);
-            outcome->rows = ReadKeywordRowsInThisThread(suspects, folder);
-            outcome->failedPaths = FailedPaths(named, suspects, outcome->rows, photos);
+        // The read-back runs on the worker while the runner still counts as busy and the lock is
+        // held: the files it reads cannot be touched by another write meanwhile.
+        followUp.afterRun = [photos, folder, outcome, lock](TExifToolCommand &command) {
+            CollectErrors(command, photos, *outcome);
+            outcome->readBack = ReadKeywordRowsInThisThread(PathsOf(photos), folder);
+            outcome->leftovers = LeftoverTemporaryFiles(photos);
+            lock->Release();
         };
-        followUp.onFinished = [&fileSet, photos, outcome](TExifToolCommand &) {
-            FinishWrite(fileSet, photos, *outcome, true);
+        followUp.onFinished = [&fileSet, photos, problems, outcome, done](TExifToolCommand &) {
+            FinishWrite(fileSet, photos, problems, *outcome, true, done);
         };
-        started = RunExifToolInBackground(
-            std::make_unique<TExifToolCommand>(KeywordWriteArguments(argumentFile), argumentFile, int(photos.size())),
-            KeywordOperationCaption(ko), std::move(followUp));
+        started = RunExifToolInBackground(std::move(command), KeywordOperationCaption(ko), std::move(followUp));
     }
     if (!started) {
-        QFile::remove(argumentFile);
-        RestorePhotos(fileSet, share.photos, PathsOf(share.photos));
+        QFile::remove(share.argumentFile);
         ShowMessage(FailedToStartText());
+        RestorePhotos(fileSet, share.photos, problems);
+        FinishWrite(fileSet, {}, problems, {}, false, done);
     }
 }
 
 void WriteInParallel(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                     bool preserveFileDateTime)
+                     bool preserveFileDateTime, const TKeywordWriteDone &done)
 {
     const int shareCount = std::max(1, QThread::idealThreadCount());
     std::vector<TWriteShare> shares(static_cast<std::size_t>(shareCount));
-    const QList<TFileInfo *> &filtered = fileSet.FilteredList();
+    QList<TWriteProblem> problems;
+    const QList<TFileInfo *> filtered = fileSet.FilteredList();
     for (int k = 0; k < filtered.size(); ++k) {
         if (filtered.at(k)->Selected) {
-            AddPhotoToShare(shares[std::size_t(k % shareCount)], *filtered.at(k), keywordsToChangeList, ko,
+            AddPhotoToShare(shares[std::size_t(k % shareCount)], problems, *filtered.at(k), keywordsToChangeList, ko,
                             preserveFileDateTime);
         }
     }
 
     const QString folder = ArgumentFileFolder();
-    std::vector<std::unique_ptr<TExifToolCommand>> commands;
-    std::vector<const TWriteShare *> commandShares;
+    std::vector<std::unique_ptr<TExifToolCommand>> commands(shares.size());
     QList<TExifToolCommand *> batch;
-    QList<TPhotoWrite> notStarted;
-    QList<TPhotoWrite> allPhotos;
-    for (const TWriteShare &share : shares) {
-        if (share.lines.isEmpty()) {
-            continue;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        if (!shares[i].photos.isEmpty()) {
+            commands[i] = PrepareCommand(shares[i], folder);
+            if (commands[i]) {
+                batch.append(commands[i].get());
+            }
         }
-        allPhotos.append(share.photos);
-        const QString argumentFile = NewArgumentFileName(folder);
-        if (!WriteArgumentFile(argumentFile, share.lines)) {
-            notStarted.append(share.photos);
-            continue;
-        }
-        commands.push_back(std::make_unique<TExifToolCommand>(KeywordWriteArguments(argumentFile), argumentFile,
-                                                              int(share.photos.size())));
-        commandShares.push_back(&share);
-        batch.append(commands.back().get());
     }
-
     RunExifToolCommands(batch, fileSet.SelectedCount(), KeywordOperationCaption(ko));
-
-    QStringList named;
-    QStringList suspects;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        QFile::remove(commands[i]->ArgumentFile());
-        if (!commands[i]->ExecuteResult()) {
-            notStarted.append(commandShares[i]->photos);
-            continue;
+    QList<TPhotoWrite> written;
+    QList<TPhotoWrite> notStarted;
+    TWriteOutcome outcome;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        if (!shares[i].argumentFile.isEmpty()) {
+            QFile::remove(shares[i].argumentFile);
         }
-        QStringList commandNamed;
-        suspects.append(SuspectPaths(*commands[i], commandShares[i]->photos, commandNamed));
-        named.append(commandNamed);
+        const bool started = commands[i] && commands[i]->ExecuteResult();
+        (started ? written : notStarted).append(shares[i].photos);
+        if (started) {
+            CollectErrors(*commands[i], shares[i].photos, outcome);
+        }
     }
     if (!notStarted.isEmpty()) {
-        RestorePhotos(fileSet, notStarted, PathsOf(notStarted));
         ShowMessage(FailedToStartText());
+        RestorePhotos(fileSet, notStarted, problems);
     }
-    if (suspects.isEmpty()) {
-        return;
+    if (!written.isEmpty()) {
+        outcome.readBack = ReadKeywordRows(PathsOf(written));
+        outcome.leftovers = LeftoverTemporaryFiles(written);
     }
-    TWriteOutcome outcome;
-    outcome.rows = ReadKeywordRows(suspects);
-    outcome.failedPaths = FailedPaths(named, suspects, outcome.rows, allPhotos);
-    FinishWrite(fileSet, allPhotos, outcome, false);
+    FinishWrite(fileSet, written, problems, outcome, false, done);
 }
 
 } // namespace
@@ -279,20 +375,30 @@ void SetKeywordRecordsChangedHandler(std::function<void()> handler)
     RecordsChangedHandler() = std::move(handler);
 }
 
-QStringList KeywordsTooLong(const QStringList &keywords)
+QStringList UnstorableKeywords(const QStringList &keywords)
 {
     QStringList result;
     for (const QString &keyword : keywords) {
-        if (keyword.toUtf8().size() > kMaxKeywordBytes) {
+        bool unstorable = keyword.toUtf8().size() > kMaxKeywordBytes;
+        for (const QChar c : keyword) {
+            unstorable = unstorable || IsUnstorableCharacter(c);
+        }
+        if (unstorable) {
             result.append(keyword);
         }
     }
     return result;
 }
 
-QString KeywordsTooLongMessage(const QStringList &tooLong)
+QString UnstorableKeywordsMessage(const QStringList &unstorable)
 {
-    return QStringLiteral("Keywords longer than 64 bytes cannot be stored:\n") + tooLong.join(QLatin1Char('\n'));
+    QStringList shown;
+    for (const QString &keyword : unstorable) {
+        shown.append(VisibleKeyword(keyword));
+    }
+    return QStringLiteral("Keywords longer than 64 bytes or holding line breaks or other control characters cannot "
+                          "be stored:\n")
+           + shown.join(QLatin1Char('\n'));
 }
 
 void ApplyKeywordOperation(TKwStringList &keywords, const QStringList &keywordsToChangeList, TKeywordOperation ko)
@@ -324,25 +430,35 @@ void ApplyKeywordOperation(TKwStringList &keywords, const QStringList &keywordsT
 }
 
 QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                               bool preserveFileDateTime)
+                               bool preserveFileDateTime, const QString &target)
 {
+    ApplyKeywordOperation(fileInfo.KeywordList, keywordsToChangeList, ko);
     QStringList group{QStringLiteral("-progress"), QStringLiteral("-overwrite_original")};
     if (preserveFileDateTime) {
         group.append(QStringLiteral("-preserve"));
+    }
+    // A keyword beyond 64 bytes can only be one the photo already had (new ones are refused);
+    // without -m ExifTool would cut it short.
+    bool keepsLongKeyword = false;
+    for (const QString &keyword : fileInfo.KeywordList) {
+        keepsLongKeyword = keepsLongKeyword || keyword.toUtf8().size() > kMaxKeywordBytes;
+    }
+    if (keepsLongKeyword) {
+        group.append(QStringLiteral("-m"));
     }
     if (fileInfo.IsEncodeFlagMissing) {
         group.append(QStringLiteral("-CodedCharacterSet=UTF8"));
         fileInfo.IsEncodeFlagMissing = false;
     }
     group.append({QStringLiteral("-charset"), QStringLiteral("filename=utf8"), QStringLiteral("-charset"),
-                  QStringLiteral("IPTC=utf8"), QStringLiteral("-sep"), KeywordSeparator(), QStringLiteral("-csv")});
-    ApplyKeywordOperation(fileInfo.KeywordList, keywordsToChangeList, ko);
-    const QString joined = fileInfo.KeywordList.Strings().join(KeywordSeparator());
-    // ExifTool drops one blank after "=" in an argument file; a keyword that begins with a blank
-    // keeps it only with one more in front.
-    const QString gap = joined.startsWith(QLatin1Char(' ')) ? QStringLiteral(" ") : QString();
-    group.append(QStringLiteral("-keywords=") + gap + joined);
-    group.append(fileInfo.JpgFullName);
+                  QStringLiteral("IPTC=utf8")});
+    if (fileInfo.KeywordList.IsEmpty()) {
+        group.append(QStringLiteral("-keywords="));
+    }
+    for (const QString &keyword : fileInfo.KeywordList) {
+        group.append(QStringLiteral("-keywords=") + keyword);
+    }
+    group.append(target.isEmpty() ? fileInfo.JpgFullName : target);
     group.append(QStringLiteral("-execute"));
     group.append(QString());
     return group;
@@ -350,8 +466,7 @@ QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsT
 
 QStringList KeywordWriteArguments(const QString &argumentFile)
 {
-    return {QStringLiteral("-charset"), QStringLiteral("IPTC=utf8"), QStringLiteral("-sep"), KeywordSeparator(),
-            QStringLiteral("-csv"),     QStringLiteral("-@"),        argumentFile};
+    return {QStringLiteral("-@"), argumentFile};
 }
 
 QString KeywordOperationCaption(TKeywordOperation ko)
@@ -369,41 +484,45 @@ QString KeywordOperationCaption(TKeywordOperation ko)
     return QStringLiteral("???");
 }
 
-QStringList FilesNamedInErrors(const QStringList &errorLines, const QStringList &paths)
+QString ExifToolTemporaryFile(const QString &target)
 {
-    QStringList errors;
-    for (const QString &line : errorLines) {
-        if (line.startsWith(QLatin1String("Error"))) {
-            errors.append(line);
-        }
-    }
-    QStringList named;
-    if (errors.isEmpty()) {
-        return named;
-    }
-    for (const QString &path : paths) {
-        const QString ending = QLatin1Char(' ') + path;
-        for (const QString &line : errors) {
-            if (line.endsWith(ending)) {
-                named.append(path);
-                break;
-            }
-        }
-    }
-    return named;
+    return target + QStringLiteral("_exiftool_tmp");
 }
 
-int FilesNotUpdatedCount(const QStringList &errorLines)
+QString WriteObstacle(const TFileInfo &fileInfo, QString &target)
 {
-    static const QRegularExpression notUpdated(QStringLiteral("^\\s*(\\d+) files? weren't updated due to errors"));
-    int count = 0;
-    for (const QString &line : errorLines) {
-        const QRegularExpressionMatch match = notUpdated.match(line);
-        if (match.hasMatch()) {
-            count += match.captured(1).toInt();
+    target.clear();
+    if (!fileInfo.KeywordsRead) {
+        return QStringLiteral("its keywords could not be read");
+    }
+    for (const QString &keyword : fileInfo.KeywordList) {
+        if (keyword.contains(QChar(0))) {
+            return QStringLiteral("it holds a keyword that cannot be written back");
         }
     }
-    return count;
+    // A link stays a link: ExifTool replaces the file it is given, so it is given the real file.
+    const QFileInfo info(fileInfo.JpgFullName);
+    target = info.canonicalFilePath();
+    if (target.isEmpty() || !QFileInfo(target).isFile()) {
+        target.clear();
+        return QStringLiteral("the file is missing");
+    }
+    struct stat st = {};
+    const QByteArray nativeTarget = QFile::encodeName(target);
+    // No write bit for its owner means read-only, also for root, who could write it anyway.
+    if (::stat(nativeTarget.constData(), &st) != 0 || (st.st_mode & S_IWUSR) == 0
+        || ::access(nativeTarget.constData(), W_OK) != 0) {
+        return QStringLiteral("the file is read-only");
+    }
+    const QByteArray nativeFolder = QFile::encodeName(QFileInfo(target).absolutePath());
+    if (::access(nativeFolder.constData(), W_OK | X_OK) != 0) {
+        return QStringLiteral("its folder is read-only");
+    }
+    const QString temporary = ExifToolTemporaryFile(target);
+    if (QFileInfo(temporary).exists() || QFileInfo(temporary).isSymLink()) {
+        return QStringLiteral("ExifTool's temporary file %1 is in the way").arg(temporary);
+    }
+    return QString();
 }
 
 bool ConfirmDeletion(const TFileSet &fileSet)
@@ -420,11 +539,11 @@ bool ConfirmDeletion(const TFileSet &fileSet)
     }
 }
 
-void ChangeKeywordsInSelectedFiles(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko)
+void ChangeKeywordsInSelectedFiles(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko,
+                                   TKeywordWriteDone done)
 {
-    // A keyword of blanks cannot be stored: every reader drops it, so the records would show a
-    // keyword the files never give back. Blank lines of a pasted or loaded list are left out, and
-    // a replacement by a blank keyword changes nothing.
+    // A keyword of blanks cannot be told apart from none by most readers. Blank lines of a pasted
+    // or loaded list are left out, and a replacement by a blank keyword changes nothing.
     QStringList changeList = keywordsToChangeList;
     if (ko == koAddAppend || ko == koAddOverride) {
         changeList.removeIf([](const QString &k) { return RemoveWhiteSpace(k).isEmpty(); });
@@ -441,22 +560,29 @@ void ChangeKeywordsInSelectedFiles(TFileSet &fileSet, const QStringList &keyword
     } else if (ko == koReplace) {
         newKeywords.append(changeList.at(1));
     }
-    const QStringList tooLong = KeywordsTooLong(newKeywords);
-    if (!tooLong.isEmpty()) {
-        ShowMessage(KeywordsTooLongMessage(tooLong));
+    const QStringList unstorable = UnstorableKeywords(newKeywords);
+    if (!unstorable.isEmpty()) {
+        ShowMessage(UnstorableKeywordsMessage(unstorable));
         return;
     }
     // The new sets are computed from the records, so an earlier background write must have ended
-    // and its failures be read back first.
+    // and its photos be read back first.
     WaitForExifToolIdle();
     if ((ko == koDeleteSome || ko == koDeleteAll) && !ConfirmDeletion(fileSet)) {
         return;
     }
+    auto lock = std::make_shared<TKeywordWriteLock>();
+    if (!lock->Acquire(ArgumentFileFolder(), KeywordOperationCaption(ko))) {
+        ShowMessage(QStringLiteral("No keyword was written: the lock file %1 could not be opened.")
+                        .arg(TKeywordWriteLock::LockFileName(ArgumentFileFolder())));
+        return;
+    }
+    RefreshStaleRecords(fileSet);
     const bool preserveFileDateTime = Settings().PreserveFileDateTime();
     if (fileSet.SelectedCount() > kSingleProcessFiles) {
-        WriteInParallel(fileSet, changeList, ko, preserveFileDateTime);
+        WriteInParallel(fileSet, changeList, ko, preserveFileDateTime, done);
     } else {
-        WriteInBackground(fileSet, changeList, ko, preserveFileDateTime);
+        WriteInBackground(fileSet, changeList, ko, preserveFileDateTime, std::move(lock), std::move(done));
     }
 }
 

@@ -18,37 +18,57 @@ enum TKeywordOperation { koAddAppend, koAddOverride, koDeleteSome, koDeleteAll, 
 // IPTC stores at most this many bytes of a keyword; ExifTool would cut a longer one silently.
 constexpr int kMaxKeywordBytes = 64;
 
+// What a finished write did: how many photos now hold their new keywords, and the photos that
+// were not changed (each named to the user with its reason).
+struct TKeywordWriteReport
+{
+    int Written = 0;
+    QStringList Failed;
+};
+using TKeywordWriteDone = std::function<void(const TKeywordWriteReport &)>;
+
 // Applies one operation to the selected photos of the filtered list. keywordsToChangeList holds
 // the keywords to add, set or delete, or (koReplace) the old keyword and the new one; koDeleteAll
-// ignores it. Refuses, with one message naming them, new keywords longer than 64 UTF-8 bytes.
-// Asks before deleting (ConfirmDeletion). Up to 16 photos are written in the background and the
-// call returns at once; more are written in parallel and the call returns when they are done.
-// Files ExifTool could not update are read again, so their records show what the files hold, and
-// the user is told once which files kept their old keywords. Main thread. The set must outlive
-// the background write (WaitForExifToolIdle before destroying it); the main window's set does.
-void ChangeKeywordsInSelectedFiles(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko);
+// ignores it. Refuses, with one message naming them, new keywords that IPTC cannot hold (longer
+// than 64 UTF-8 bytes, or with line breaks or other control characters). Asks before deleting
+// (ConfirmDeletion). Holds the keyword write lock of all the user's processes from before the
+// photos are checked until their files have been read back. A photo whose file changed since it
+// was read, or that was never read, is read again first; a photo that still cannot be read, is
+// read-only, or has ExifTool's temporary file beside it, is left alone. Up to 16 photos are written
+// in the background and the call returns at once; more are written in parallel and the call
+// returns when they are done. Every written photo is read back: its record shows what the file
+// holds, and the user is told once which photos were not changed and why. done, when given, hears
+// the outcome on the main thread once the files have been read back (for a refused or cancelled
+// change it is not called). Main thread. The set must outlive the background write
+// (WaitForExifToolIdle before destroying it); the main window's set does.
+void ChangeKeywordsInSelectedFiles(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko,
+                                   TKeywordWriteDone done = {});
 
 // Called on the main thread when records were changed after the call above had returned: a
-// background write ended and the photos it could not update were read again. The main window
-// repaints its grid and keyword list. An empty handler removes it.
+// background write ended and its photos were read back. The main window repaints its grid and
+// keyword list. An empty handler removes it.
 void SetKeywordRecordsChangedHandler(std::function<void()> handler);
 
 // Asks, as the ConfirmKeywordDel setting wants, whether keywords may be deleted from the selected
 // photos; true means go on.
 bool ConfirmDeletion(const TFileSet &fileSet);
 
-// The keywords of the list that IPTC cannot hold, in list order.
-QStringList KeywordsTooLong(const QStringList &keywords);
-// The message that refuses them, naming each on its own line.
-QString KeywordsTooLongMessage(const QStringList &tooLong);
+// The keywords of the list that IPTC cannot hold, in list order: longer than 64 UTF-8 bytes, or
+// holding a control character or a line or paragraph separator.
+QStringList UnstorableKeywords(const QStringList &keywords);
+// The message that refuses them, naming each on its own line with its control characters shown
+// as C escapes.
+QString UnstorableKeywordsMessage(const QStringList &unstorable);
 
 // Computes the photo's new keyword set in place.
 void ApplyKeywordOperation(TKwStringList &keywords, const QStringList &keywordsToChangeList, TKeywordOperation ko);
 
-// The argument lines of one selected photo: applies the operation to its record, clears its
-// character-set flag after asking for the character set to be recorded, and returns the group.
+// The arguments of one selected photo: applies the operation to its record, clears its
+// character-set flag after asking for the character set to be recorded, and returns the group that
+// writes target (the photo's file, links resolved; its path when empty). Each keyword is an
+// argument of its own, so no keyword text is ever split.
 QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                               bool preserveFileDateTime);
+                               bool preserveFileDateTime, const QString &target = QString());
 
 // The arguments of a write whose groups are in argumentFile.
 QStringList KeywordWriteArguments(const QString &argumentFile);
@@ -56,10 +76,10 @@ QStringList KeywordWriteArguments(const QString &argumentFile);
 // The progress caption of an operation.
 QString KeywordOperationCaption(TKeywordOperation ko);
 
-// Of paths, those an ExifTool error line names (a line beginning with "Error" and ending in a
-// blank and the path).
-QStringList FilesNamedInErrors(const QStringList &errorLines, const QStringList &paths);
-// The sum of ExifTool's "N files weren't updated due to errors" counts.
-int FilesNotUpdatedCount(const QStringList &errorLines);
+// Why the photo's file cannot be written as it is now, or empty when it can. target receives the
+// file a write must name (links resolved).
+QString WriteObstacle(const TFileInfo &fileInfo, QString &target);
+// The temporary file ExifTool makes beside the photo it writes.
+QString ExifToolTemporaryFile(const QString &target);
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 // One photo of the open folder.
 #pragma once
 
+#include "core/model/fileidentity.h"
 #include "core/model/kwstringlist.h"
 
 #include <QString>
@@ -30,6 +31,12 @@ public:
     bool InFilter = true;
     // The IPTC record carries no CodedCharacterSet; the next write records it.
     bool IsEncodeFlagMissing = false;
+    // False until ExifTool has reported the photo. An unread photo shows no keywords, but that
+    // means nothing is known: no write may compute a new keyword set from it.
+    bool KeywordsRead = false;
+    // The file as it was when its keywords were read; a write first reads again a photo whose
+    // file has changed since.
+    TFileIdentity Identity;
 };
 
 } // namespace orvane

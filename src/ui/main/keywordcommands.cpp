@@ -151,8 +151,8 @@ void TKeywordCommands::ReplaceKeyword()
         return;
     }
     // Refused before any photo changes, and then not put into the keyword list either.
-    if (const QStringList tooLong = KeywordsTooLong({ newKeyword }); !tooLong.isEmpty()) {
-        ShowMessage(KeywordsTooLongMessage(tooLong));
+    if (const QStringList tooLong = UnstorableKeywords({ newKeyword }); !tooLong.isEmpty()) {
+        ShowMessage(UnstorableKeywordsMessage(tooLong));
         return;
     }
     ChangeKeywordsInSelectedFiles(fWindow->fileSet(), { oldKeyword, newKeyword }, koReplace);
@@ -256,11 +256,11 @@ void TKeywordCommands::SelectKeywordsFromFile()
 
 TKwStringList TKeywordCommands::withoutTooLong(const TKwStringList &keywords) const
 {
-    const QStringList tooLong = KeywordsTooLong(keywords.Strings());
+    const QStringList tooLong = UnstorableKeywords(keywords.Strings());
     if (tooLong.isEmpty()) {
         return keywords;
     }
-    ShowMessage(KeywordsTooLongMessage(tooLong));
+    ShowMessage(UnstorableKeywordsMessage(tooLong));
     TKwStringList accepted;
     for (const QString &keyword : keywords) {
         if (!tooLong.contains(keyword)) {
@@ -276,8 +276,8 @@ void TKeywordCommands::AddNewKeyword()
     if (!ShowAddKeywordDialog(keyword, fWindow->GlobalKeywordList, fWindow)) {
         return;
     }
-    if (const QStringList tooLong = KeywordsTooLong({ keyword }); !tooLong.isEmpty()) {
-        ShowMessage(KeywordsTooLongMessage(tooLong));
+    if (const QStringList tooLong = UnstorableKeywords({ keyword }); !tooLong.isEmpty()) {
+        ShowMessage(UnstorableKeywordsMessage(tooLong));
         return;
     }
     fWindow->GlobalKeywordList.Add(keyword);

@@ -102,10 +102,10 @@ TEST_F(RunnerTest, RunsAfterABackgroundWriteWaitUntilItHasEnded)
     EXPECT_LT(timer.elapsed(), 1500);
     EXPECT_TRUE(ExifToolRunning());
 
-    const QStringList rows = ReadKeywordRows({photo});
+    const TKeywordReadResult rows = ReadKeywordRows({photo});
     EXPECT_GE(timer.elapsed(), 2500);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_TRUE(rows.first().endsWith(QStringLiteral(",Late"))) << rows.first().toStdString();
+    ASSERT_EQ(rows.Rows.size(), 1);
+    EXPECT_EQ(rows.Rows.first().Keywords, QStringList{"Late"});
     EXPECT_FALSE(ExifToolRunning());
     EXPECT_EQ(fProgress.events.first(), QStringLiteral("show:Paste keywords..."));
     EXPECT_TRUE(fProgress.events.contains(QStringLiteral("hide")));

@@ -15,6 +15,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+// Lets failures show texts instead of bytes.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace orvane::test {
 
 class ExifToolFixture : public ::testing::Test

@@ -3,7 +3,10 @@
 #include "core/exiftool/keywordreader.h"
 #include "exiftoolfixture.h"
 
+#include "support/testfolders.h"
+
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -13,62 +16,102 @@ namespace {
 using test::ExifToolFixture;
 using test::RunExifTool;
 
-TEST(SplitCsvFields, FollowsTheQuotingRules)
+QByteArray Hex(const QByteArray &bytes)
 {
-    struct
-    {
-        QString text;
-        QStringList fields;
-    } const cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a,", {"a", ""}},
-        {",a", {"", "a"}},
-        {" a , b", {" a ", " b"}},
-        {"\"a,b\",c", {"a,b", "c"}},
-        {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
-        {"\"a\"b,c", {"a", "b", "c"}},
-        {"\"a\",", {"a", ""}},
-        {"\"open,end", {"open,end"}},
-        {"\"\"", {""}},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(SplitCsvFields(c.text), c.fields) << c.text.toStdString();
-    }
+    return bytes.toHex();
 }
 
-TEST(ParseKeywordRow, ReadsPathFlagOrientationAndKeywords)
+TEST(ParseKeywordLine, DecodesEveryFieldExactly)
 {
+    const QByteArray dir = "d" + Hex("/p/new\nline");
+    const QByteArray name = "f" + Hex("a, \"b\".jpg");
     struct
     {
-        QString row;
+        QByteArray line;
+        bool ok;
         QString path;
         bool flag;
         int orientation;
         QStringList keywords;
     } const cases[] = {
-        {"/p/a.jpg,-,6,Sky*!separator!*Tree", "/p/a.jpg", true, 6, {"Sky", "Tree"}},
-        {"/p/a.jpg,\x1b%G,1,-", "/p/a.jpg", false, 1, {}},
-        {"/p/a.jpg,-,-,-", "/p/a.jpg", true, -1, {}},
-        // The separator in any letter case; commas and quotes inside keywords survive.
-        {"\"/p/a, b.jpg\",-,x,\"Smith, John*!SEPARATOR!*say \"\"hi\"\"\"", "/p/a, b.jpg", true, -1,
-         {"Smith, John", "say \"hi\""}},
-        // Items of blanks go; other items keep their blanks.
-        {"/p/a.jpg,-,3,\" tree *!separator!*   *!separator!*tree\"", "/p/a.jpg", true, 3, {" tree ", "tree"}},
-        {"/p/a.jpg,UTF8", "/p/a.jpg", false, -1, {}},
-        {"", "", false, -1, {}},
+        {dir + " " + name + " c o" + Hex("6") + " k" + Hex("Sky") + ", " + Hex("Smith, John"), true,
+         "/p/new\nline/a, \"b\".jpg", true, 6, {"Sky", "Smith, John"}},
+        // Text that looks like a number, a hyphen, a line break and Latin-1 bytes stay as stored.
+        {dir + " " + name + " c1 o k" + Hex("1.50") + "," + Hex("-") + "," + Hex("a\nb") + "," + Hex("Caf\xe9"),
+         true, "/p/new\nline/a, \"b\".jpg", false, -1, {"1.50", "-", "a\nb", "Caf\u00e9"}},
+        {"d" + Hex("/") + " f" + Hex("root.jpg") + " c1 o" + Hex("x") + " k", true, "/root.jpg", false, -1, {}},
+        // Not a line of ours: too few fields, text that is not hexadecimal, a missing path, a cut line.
+        {dir + " " + name + " c o", false, "", false, -1, {}},
+        {"d/p f/a.jpg c o k", false, "", false, -1, {}},
+        {"d f" + Hex("a.jpg") + " c o k", false, "", false, -1, {}},
+        {dir + " " + name + " x o k", false, "", false, -1, {}},
+        {dir + " " + name + " c o k" + Hex("Sky").left(3), false, "", false, -1, {}},
     };
     for (const auto &c : cases) {
-        QString path = "stale";
-        bool flag = !c.flag;
-        int orientation = 99;
-        QStringList keywords{"stale"};
-        ParseKeywordRow(c.row, path, flag, orientation, keywords);
-        EXPECT_EQ(path, c.path) << c.row.toStdString();
-        EXPECT_EQ(flag, c.flag) << c.row.toStdString();
-        EXPECT_EQ(orientation, c.orientation) << c.row.toStdString();
-        EXPECT_EQ(keywords, c.keywords) << c.row.toStdString();
+        TKeywordRow row;
+        row.Keywords = {"stale"};
+        EXPECT_EQ(ParseKeywordLine(c.line, row), c.ok) << c.line.toStdString();
+        if (c.ok) {
+            EXPECT_EQ(row.Path, c.path) << c.line.toStdString();
+            EXPECT_EQ(row.EncodeFlagMissing, c.flag) << c.line.toStdString();
+            EXPECT_EQ(row.Orientation, c.orientation) << c.line.toStdString();
+            EXPECT_EQ(row.Keywords, c.keywords) << c.line.toStdString();
+        }
     }
+}
+
+TEST(DecodeKeywordBytes, Utf8WhenValidElseWindows1252)
+{
+    EXPECT_EQ(DecodeKeywordBytes("Caf\xc3\xa9"), QStringLiteral("Caf\u00e9"));
+    EXPECT_EQ(DecodeKeywordBytes("Caf\xe9"), QStringLiteral("Caf\u00e9"));
+    EXPECT_EQ(DecodeKeywordBytes("\x80uro \x93q\x94"), QStringLiteral("\u20acuro \u201cq\u201d"));
+}
+
+// Arguments reach ExifTool exactly: it echoes each one back as it took it.
+TEST(ArgumentFileLine, EveryArgumentReachesExifToolWhole)
+{
+    const QStringList arguments{
+        "/plain/path.jpg", " lead", "trail ", "#hash", "-keywords= x", "-keywords =x", "tab\there",
+        "line\nfeed",      "cr\r",  "-if\nsystem('touch x')", "back\\slash\n\"q\"", "\x01\x1b ctl", "caf\u00e9\n",
+    };
+    for (const QString &argument : arguments) {
+        const std::optional<QString> line = ArgumentFileLine(argument);
+        ASSERT_TRUE(line.has_value()) << argument.toStdString();
+        EXPECT_FALSE(line->contains(QLatin1Char('\n'))) << argument.toStdString();
+    }
+    // ExifTool's C-string lines cannot carry "$" or "@", nor NUL; such arguments go on the command line.
+    for (const QString &argument : {QStringLiteral("a\n$b"), QStringLiteral("@\n"), QString(QChar(0)) + "\n"}) {
+        EXPECT_FALSE(ArgumentFileLine(argument).has_value()) << argument.toStdString();
+    }
+    EXPECT_EQ(ArgumentFileLine(QStringLiteral("$plain@")), QStringLiteral("$plain@"));
+
+    test::TestFolders folders;
+    ASSERT_TRUE(folders.isValid());
+    QStringList echo;
+    for (const QString &argument : arguments) {
+        echo << "-echo" << argument;
+    }
+    QStringList inFile;
+    QStringList tail;
+    echo.append("-execute");
+    const QStringList withTail = echo + QStringList{"-echo", "a\n$b@c", "-execute"};
+    SplitArgumentGroups(withTail, inFile, tail);
+    EXPECT_EQ(inFile, echo);
+    EXPECT_EQ(tail, (QStringList{"-echo", "a\n$b@c", "-execute"}));
+    const QString file = folders.filePath("args.txt");
+    ASSERT_TRUE(WriteArgumentFile(file, inFile));
+    EXPECT_EQ(QFile(file).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                            | QFileDevice::WriteUser),
+              QFileDevice::Permissions());
+    // An existing name is never written through.
+    EXPECT_FALSE(WriteArgumentFile(file, {"x"}));
+
+    QProcess process;
+    process.start(LocateExifTool(), QStringList{"-@", file} + tail);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    QStringList expected = arguments;
+    expected.append("a\n$b@c");
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), expected.join('\n') + '\n');
 }
 
 TEST(RotateAngleFromOrientation, OnlyThreeSixAndEightTurn)
@@ -122,8 +165,7 @@ TEST_F(KeywordReaderTest, PopulateKeywordsMapsAwkwardPathsAndKeywords)
     for (const QString &p : {plain, awkward, hyphen, cased, untagged, notJpeg}) {
         fileSet.Add(p);
     }
-    // A record that exiftool never names keeps what it had.
-    fileSet.FilesAll(5)->KeywordList.Add(QStringLiteral("kept"));
+    fileSet.FilesAll(5)->KeywordList.Add(QStringLiteral("stale"));
     PopulateKeywords(fileSet);
 
     const TFileInfo &p0 = *fileSet.FilesAll(0);
@@ -139,21 +181,28 @@ TEST_F(KeywordReaderTest, PopulateKeywordsMapsAwkwardPathsAndKeywords)
     EXPECT_EQ(p1.RotateAngle, rotAngle270);
     EXPECT_TRUE(p1.IsEncodeFlagMissing);
 
+    // A keyword that is a single hyphen is a keyword like any other.
     const TFileInfo &p2 = *fileSet.FilesAll(2);
-    EXPECT_TRUE(p2.KeywordList.IsEmpty());
+    EXPECT_EQ(p2.KeywordList.Strings(), QStringList{"-"});
     EXPECT_EQ(p2.RotateAngle, rotAngle180);
 
-    // Case duplicates give the first listed; an item of blanks is dropped; mirrored orientations don't turn.
+    // Case duplicates give the first listed; an item of blanks is kept, so no write drops it;
+    // mirrored orientations don't turn.
     const TFileInfo &p3 = *fileSet.FilesAll(3);
-    EXPECT_EQ(p3.KeywordList.Strings(), QStringList{"Tree"});
+    EXPECT_EQ(p3.KeywordList.Strings(), (QStringList{"   ", "Tree"}));
     EXPECT_EQ(p3.RotateAngle, rotNone);
 
     const TFileInfo &p4 = *fileSet.FilesAll(4);
     EXPECT_TRUE(p4.KeywordList.IsEmpty());
     EXPECT_TRUE(p4.IsEncodeFlagMissing);
 
-    // The text file: exiftool reports it without tags; nothing breaks.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(fileSet.FilesAll(i)->KeywordsRead) << i;
+        EXPECT_TRUE(fileSet.FilesAll(i)->Identity.Valid) << i;
+    }
+    // ExifTool reads the text file too: it truly holds no keywords.
     EXPECT_TRUE(fileSet.FilesAll(5)->KeywordList.IsEmpty());
+    EXPECT_TRUE(fileSet.FilesAll(5)->KeywordsRead);
     EXPECT_TRUE(fPrompter.messages.isEmpty());
     EXPECT_TRUE(argumentFilesLeft().isEmpty());
 }
@@ -162,13 +211,14 @@ TEST_F(KeywordReaderTest, PathsMatchExactlyAndCaseSensitively)
 {
     const QString photo = makePhoto(QStringLiteral("Case.jpg"));
     RunExifTool({"-q", "-overwrite_original", "-keywords=Sky", photo});
-    const QStringList rows = ReadKeywordRows({photo});
-    ASSERT_EQ(rows.size(), 1);
+    TKeywordReadResult rows = ReadKeywordRows({photo});
+    ASSERT_EQ(rows.Rows.size(), 1);
 
     TFileSet fileSet;
     TFileInfo *lower = fileSet.Add(path(QStringLiteral("case.jpg")));
     TFileInfo *exact = fileSet.Add(photo);
     ApplyKeywordRows(fileSet, rows);
+    EXPECT_FALSE(lower->KeywordsRead);
     EXPECT_TRUE(lower->KeywordList.IsEmpty());
     EXPECT_EQ(exact->KeywordList.Strings(), QStringList{"Sky"});
 }
@@ -182,29 +232,25 @@ TEST_F(KeywordReaderTest, SixteenAndSeventeenPhotosReadEveryRow)
     }
     RunExifTool(QStringList{"-q", "-overwrite_original", "-keywords=Batch"} + photos);
 
-    const QStringList sixteen = ReadKeywordRows(photos.mid(0, 16));
-    ASSERT_EQ(sixteen.size(), 16);
+    const TKeywordReadResult sixteen = ReadKeywordRows(photos.mid(0, 16));
+    ASSERT_EQ(sixteen.Rows.size(), 16);
+    EXPECT_TRUE(sixteen.Unread.isEmpty());
     // One process keeps the order of the argument file.
     for (int i = 0; i < 16; ++i) {
-        EXPECT_TRUE(sixteen.at(i).startsWith(photos.at(i) + QLatin1Char(','))) << sixteen.at(i).toStdString();
+        EXPECT_EQ(sixteen.Rows.at(i).Path, photos.at(i));
     }
 
-    const QStringList seventeen = ReadKeywordRows(photos);
-    ASSERT_EQ(seventeen.size(), 17);
+    const TKeywordReadResult seventeen = ReadKeywordRows(photos);
+    ASSERT_EQ(seventeen.Rows.size(), 17);
     // Shares come back one after another: with N processes the first rows are every N-th photo.
     const int n = std::min(17, QThread::idealThreadCount());
     if (n > 1) {
-        EXPECT_TRUE(seventeen.at(1).startsWith(photos.at(n) + QLatin1Char(','))) << seventeen.at(1).toStdString();
+        EXPECT_EQ(seventeen.Rows.at(1).Path, photos.at(n));
     }
     QStringList readPaths;
-    for (const QString &row : seventeen) {
-        QString p;
-        bool flag = false;
-        int orientation = 0;
-        QStringList keywords;
-        ParseKeywordRow(row, p, flag, orientation, keywords);
-        readPaths.append(p);
-        EXPECT_EQ(keywords, QStringList{"Batch"});
+    for (const TKeywordRow &row : seventeen.Rows) {
+        readPaths.append(row.Path);
+        EXPECT_EQ(row.Keywords, QStringList{"Batch"});
     }
     readPaths.sort();
     EXPECT_EQ(readPaths, photos);
@@ -224,11 +270,15 @@ TEST_F(KeywordReaderTest, MissingExifToolIsReportedOnceAndLeavesNothingBehind)
         fileSet.Add(p);
     }
     PopulateKeywords(fileSet);
-    EXPECT_EQ(fPrompter.messages, QStringList{"Execute ExifTool.exe failed."});
-    EXPECT_TRUE(ReadKeywordRows(photos.mid(0, 3)).isEmpty());
-    EXPECT_EQ(fPrompter.messages.size(), 2);
+    EXPECT_EQ(fPrompter.messages, (QStringList{"Execute ExifTool.exe failed.", UnreadFilesMessage(photos)}))
+        << fPrompter.messages.join("|").toStdString();
+    const TKeywordReadResult three = ReadKeywordRows(photos.mid(0, 3));
+    EXPECT_TRUE(three.Rows.isEmpty());
+    EXPECT_EQ(three.Unread, photos.mid(0, 3));
     EXPECT_TRUE(argumentFilesLeft().isEmpty());
-    EXPECT_TRUE(fileSet.FilesAll(0)->KeywordList.IsEmpty());
+    for (int i = 0; i < fileSet.CountAll(); ++i) {
+        EXPECT_FALSE(fileSet.FilesAll(i)->KeywordsRead);
+    }
 }
 
 TEST_F(KeywordReaderTest, EmptySetStartsNothing)

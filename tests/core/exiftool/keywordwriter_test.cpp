@@ -96,19 +96,35 @@ TEST(BuildArgumentGroup, WritesTheLinesOfOnePhoto)
     TFileInfo photo(QStringLiteral("/p/a b.jpg"));
     photo.KeywordList.AddStrings(QStringList{"Tree", "Smith, John"});
     photo.IsEncodeFlagMissing = true;
-    const QStringList first = BuildArgumentGroup(photo, {"say \"hi\""}, koAddAppend, true);
+    const QStringList first = BuildArgumentGroup(photo, {"say \"hi\""}, koAddAppend, true, "/real/a b.jpg");
     EXPECT_EQ(first, (QStringList{"-progress", "-overwrite_original", "-preserve", "-CodedCharacterSet=UTF8",
-                                  "-charset", "filename=utf8", "-charset", "IPTC=utf8", "-sep", "*!separator!*",
-                                  "-csv", "-keywords=say \"hi\"*!separator!*Smith, John*!separator!*Tree",
-                                  "/p/a b.jpg", "-execute", ""}));
+                                  "-charset", "filename=utf8", "-charset", "IPTC=utf8", "-keywords=say \"hi\"",
+                                  "-keywords=Smith, John", "-keywords=Tree", "/real/a b.jpg", "-execute", ""}));
     EXPECT_FALSE(photo.IsEncodeFlagMissing);
 
     // The character set is recorded on the first write only; without preserve there is no -preserve.
     const QStringList second = BuildArgumentGroup(photo, {}, koDeleteAll, false);
     EXPECT_EQ(second, (QStringList{"-progress", "-overwrite_original", "-charset", "filename=utf8", "-charset",
-                                   "IPTC=utf8", "-sep", "*!separator!*", "-csv", "-keywords=", "/p/a b.jpg",
-                                   "-execute", ""}));
+                                   "IPTC=utf8", "-keywords=", "/p/a b.jpg", "-execute", ""}));
     EXPECT_TRUE(photo.KeywordList.IsEmpty());
+
+    // A keyword the photo already holds beyond 64 bytes is written whole (-m keeps ExifTool from cutting it).
+    photo.KeywordList.Add(QString(65, QLatin1Char('x')));
+    EXPECT_TRUE(BuildArgumentGroup(photo, {"New"}, koAddAppend, false).contains("-m"));
+}
+
+TEST(UnstorableKeywords, RefusesWhatIptcCannotHold)
+{
+    const QString ascii64 = QString(64, QLatin1Char('a'));
+    const QString cyrillic33 = QString(33, QChar(0x0436)); // 66 bytes in UTF-8
+    const QStringList keywords{ascii64, cyrillic33, "line\nbreak", "cr\r", "tab\t", "nul" + QString(QChar(0)),
+                               "c1\u0085", "ls\u2028", "caf\u00e9", "-if", "#", "=x", " lead"};
+    EXPECT_EQ(UnstorableKeywords(keywords),
+              (QStringList{cyrillic33, "line\nbreak", "cr\r", "tab\t", "nul" + QString(QChar(0)), "c1\u0085",
+                           "ls\u2028"}));
+    EXPECT_EQ(UnstorableKeywordsMessage({"a\nb", "t\tx"}),
+              QStringLiteral("Keywords longer than 64 bytes or holding line breaks or other control characters "
+                             "cannot be stored:\na\\nb\nt\\tx"));
 }
 
 TEST(KeywordOperationCaption, NamesTheOperation)
@@ -118,20 +134,6 @@ TEST(KeywordOperationCaption, NamesTheOperation)
     EXPECT_EQ(KeywordOperationCaption(koDeleteSome), QStringLiteral("Delete keywords..."));
     EXPECT_EQ(KeywordOperationCaption(koDeleteAll), QStringLiteral("Delete keywords..."));
     EXPECT_EQ(KeywordOperationCaption(koReplace), QStringLiteral("Replace keywords..."));
-}
-
-TEST(FilesNamedInErrors, FindsThePathsExifToolNames)
-{
-    const QStringList errors{"    1 image files updated",
-                             "Error: Not a valid JPG (looks more like a TXT) - /p/x/bad.jpg",
-                             "    0 image files updated",
-                             "    1 files weren't updated due to errors",
-                             "Error renaming temporary file to /p/ro.jpg",
-                             "    2 files weren't updated due to errors",
-                             "Warning: [minor] Something - /p/ok.jpg"};
-    EXPECT_EQ(FilesNamedInErrors(errors, {"/p/ok.jpg", "/p/bad.jpg", "/p/x/bad.jpg", "/p/ro.jpg"}),
-              (QStringList{"/p/x/bad.jpg", "/p/ro.jpg"}));
-    EXPECT_EQ(FilesNotUpdatedCount(errors), 3);
 }
 
 class KeywordWriterTest : public ExifToolFixture
@@ -240,8 +242,7 @@ TEST_F(KeywordWriterTest, KeywordsBeyondSixtyFourBytesAreRefusedAndNothingChange
     EXPECT_FALSE(ExifToolRunning());
     WaitForExifToolIdle();
     ASSERT_EQ(fPrompter.messages.size(), 2);
-    EXPECT_EQ(fPrompter.messages.at(0),
-              QStringLiteral("Keywords longer than 64 bytes cannot be stored:\n") + cyrillic33 + "\n" + ascii65);
+    EXPECT_EQ(fPrompter.messages.at(0), UnstorableKeywordsMessage({cyrillic33, ascii65}));
     EXPECT_EQ(fileSet.FilesAll(0)->KeywordList.Strings(), QStringList{"Old"});
     EXPECT_EQ(ReadKeywordsWithExifTool(photo), QStringList{"Old"});
 }
@@ -388,8 +389,9 @@ TEST_F(KeywordWriterTest, FilesExifToolCouldNotUpdateAreReadAgainAndReported)
     EXPECT_EQ(changedCalls, 1);
     ASSERT_EQ(fPrompter.messages.size(), 1);
     EXPECT_EQ(fPrompter.messages.first(),
-              QStringLiteral("ExifTool could not update these files; they keep their old keywords:\n") + locked + "\n"
-                  + text);
+              QStringLiteral("ExifTool could not update these files; they keep their old keywords:\n") + locked
+                  + " (the file is read-only)\n" + text + " (Not a valid JPG (looks more like a TXT))")
+        << fPrompter.messages.first().toStdString();
 }
 
 // 17 photos are written in parallel: the call returns when every file is written.
@@ -428,14 +430,19 @@ TEST_F(KeywordWriterTest, MissingExifToolIsReportedAndRecordsKeepWhatFilesHold)
         for (int i = 0; i < count; ++i) {
             names.append(QStringLiteral("x%1_%2.jpg").arg(count).arg(i));
         }
-        makeSelectedSet(fileSet, names);
-        fileSet.FilesAll(0)->KeywordList.Add(QStringLiteral("Old"));
-        fileSet.FilesAll(0)->IsEncodeFlagMissing = true;
+        const QStringList paths = makeSelectedSet(fileSet, names);
+        RunExifTool({"-q", "-overwrite_original", "-keywords=Old", paths.first()});
+        PopulateKeywords(fileSet);
         SetExifToolPath(path(QStringLiteral("nowhere/exiftool")));
         fPrompter.messages.clear();
-        ChangeKeywordsInSelectedFiles(fileSet, {QStringLiteral("New")}, koAddAppend);
+        TKeywordWriteReport report;
+        ChangeKeywordsInSelectedFiles(fileSet, {QStringLiteral("New")}, koAddAppend,
+                                      [&report](const TKeywordWriteReport &r) { report = r; });
         WaitForExifToolIdle();
-        EXPECT_EQ(fPrompter.messages, QStringList{"Execute ExifTool.exe failed."}) << count;
+        ASSERT_FALSE(fPrompter.messages.isEmpty());
+        EXPECT_EQ(fPrompter.messages.first(), QStringLiteral("Execute ExifTool.exe failed.")) << count;
+        EXPECT_EQ(report.Written, 0);
+        EXPECT_EQ(report.Failed.size(), count);
         EXPECT_EQ(fileSet.FilesAll(0)->KeywordList.Strings(), QStringList{"Old"}) << count;
         EXPECT_TRUE(fileSet.FilesAll(0)->IsEncodeFlagMissing);
         EXPECT_TRUE(fileSet.FilesAll(1)->KeywordList.IsEmpty());

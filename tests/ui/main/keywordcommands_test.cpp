@@ -3,6 +3,7 @@
 #include "ui/main/keywordcommands.h"
 
 #include "core/exiftool/exiftoolcommand.h"
+#include "core/exiftool/keywordwriter.h"
 #include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "support/recorders.h"
@@ -162,7 +163,7 @@ TEST_F(KeywordCommandsTest, TooLongKeywordsAreRefusedBeforeAnyPhotoChanges)
     commands().aPasteKeywords->trigger();
     WaitForExifToolIdle();
     ASSERT_EQ(fPrompter.messages.size(), 1);
-    EXPECT_EQ(fPrompter.messages.at(0), QStringLiteral("Keywords longer than 64 bytes cannot be stored:\n") + tooLong);
+    EXPECT_EQ(fPrompter.messages.at(0), UnstorableKeywordsMessage({tooLong}));
     EXPECT_EQ(ReadKeywordsWithExifTool(folder + QStringLiteral("/p1.jpg")), QStringList { "Old" });
     EXPECT_EQ(photoKeywords(0), QStringList { "Old" });
 

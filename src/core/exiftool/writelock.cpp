@@ -1,0 +1,94 @@
+// The cross-process keyword write lock: flock() on a file of the private cache folder.
+#include "core/exiftool/writelock.h"
+
+#include "core/settings/fileutils.h"
+#include "core/settings/progresssink.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace orvane {
+
+TKeywordWriteLock::~TKeywordWriteLock()
+{
+    Release();
+}
+
+QString TKeywordWriteLock::LockFileName(const QString &folder)
+{
+    return IncludeTrailingDelimiter(folder) + QStringLiteral("locks/keywords.lock");
+}
+
+bool TKeywordWriteLock::Open(const QString &folder)
+{
+    Release();
+    const QString fileName = LockFileName(folder);
+    const QString lockFolder = QFileInfo(fileName).absolutePath();
+    if (!QDir().mkpath(lockFolder)) {
+        return false;
+    }
+    QFile::setPermissions(lockFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Never through a link: a planted one would make us create or lock another file.
+    fDescriptor = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    return fDescriptor >= 0;
+}
+
+bool TKeywordWriteLock::TryAcquire(const QString &folder)
+{
+    if (!Open(folder)) {
+        return false;
+    }
+    if (::flock(fDescriptor, LOCK_EX | LOCK_NB) == 0) {
+        return true;
+    }
+    Release();
+    return false;
+}
+
+bool TKeywordWriteLock::Acquire(const QString &folder, const QString &caption)
+{
+    if (!Open(folder)) {
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    bool shown = false;
+    for (;;) {
+        if (::flock(fDescriptor, LOCK_EX | LOCK_NB) == 0) {
+            break;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            Release();
+            return false;
+        }
+        if (!shown && timer.elapsed() > 1500) {
+            ShowProgress(caption);
+            UpdateProgress(QStringLiteral("Waiting for another keyword write to end"), 0);
+            shown = true;
+        }
+        ProcessUiEvents();
+        QThread::msleep(50);
+    }
+    if (shown) {
+        HideProgress();
+    }
+    return true;
+}
+
+void TKeywordWriteLock::Release()
+{
+    if (fDescriptor >= 0) {
+        ::close(fDescriptor); // closing drops the flock
+        fDescriptor = -1;
+    }
+}
+
+} // namespace orvane

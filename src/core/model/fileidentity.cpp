@@ -1,0 +1,26 @@
+// File identities from stat().
+#include "core/model/fileidentity.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace orvane {
+
+TFileIdentity ReadFileIdentity(const QString &path)
+{
+    TFileIdentity identity;
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return identity;
+    }
+    identity.Device = quint64(st.st_dev);
+    identity.Inode = quint64(st.st_ino);
+    identity.Size = qint64(st.st_size);
+    identity.ModifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    identity.ChangedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    identity.Valid = true;
+    return identity;
+}
+
+} // namespace orvane
