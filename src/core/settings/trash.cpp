@@ -95,7 +95,7 @@ QByteArray volumeTrash(const QByteArray &topdir, QString *why)
     struct stat st;
     if (::lstat(shared.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0) {
         const QByteArray own = shared + '/' + uid;
-        if ((makeFolder(own) && isOwnPrivateFolder(own) && makeTrashSubfolders(own))) {
+        if (makeFolder(own) && isOwnPrivateFolder(own) && makeTrashSubfolders(own)) {
             return own;
         }
     }
