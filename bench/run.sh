@@ -27,3 +27,6 @@ QT_QPA_PLATFORM=offscreen "$ORVANE_BUILD/bench_grid_paint"
 # Cascade filter picks and text filters, and "Refresh Filter", on 10,000 photos with 5 to 15 of
 # 2,000 keywords each, built in memory (goal: each under 50 ms median).
 QT_QPA_PLATFORM=offscreen "$ORVANE_BUILD/bench_cascade_filter" --photos "${BENCH_CASCADE_PHOTOS:-10000}"
+
+# Settings file reading, 80,000 keys against 8,000 (goal: ratio near 10, linear).
+"$ORVANE_BUILD/bench_settings_parse"

@@ -6,6 +6,7 @@
 #include "core/model/keywordtext.h"
 #include "core/settings/fileutils.h"
 #include "core/settings/progresssink.h"
+#include "core/settings/prompter.h"
 #include "core/thumbs/thumbsbatch.h"
 
 #include <QFile>
@@ -14,9 +15,39 @@
 
 namespace orvane {
 
+namespace {
+
+// Enough to name the problem without a message box taller than the screen.
+constexpr int kMaxReportedFiles = 20;
+
+void ReportUnopenable(const TFolderListing &listing)
+{
+    QStringList lines;
+    for (const QString &path : listing.unnamable) {
+        lines.append(path + QStringLiteral("  (the name is not valid UTF-8)"));
+    }
+    for (const QString &path : listing.tooLarge) {
+        lines.append(path + QStringLiteral("  (larger than %1 MB)").arg(kMaxPhotoFileSize / (1024 * 1024)));
+    }
+    if (lines.isEmpty()) {
+        return;
+    }
+    const qsizetype total = lines.size();
+    if (total > kMaxReportedFiles) {
+        lines.resize(kMaxReportedFiles);
+        lines.append(QStringLiteral("... and %1 more").arg(total - kMaxReportedFiles));
+    }
+    ShowMessage(QStringLiteral("These files cannot be opened:\n") + lines.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
 QStringList ListJpgFiles(const QString &folderName)
 {
-    QStringList paths = FindFilesRecursive(folderName, QStringLiteral("*.jpg"));
+    const TFolderListing listing
+        = ListFilesRecursive(folderName, {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, kMaxPhotoFileSize);
+    ReportUnopenable(listing);
+    QStringList paths = listing.files;
     std::sort(paths.begin(), paths.end(),
               [](const QString &a, const QString &b) { return CompareKeywords(a, b) < 0; });
     return paths;

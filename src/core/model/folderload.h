@@ -13,7 +13,12 @@ namespace orvane {
 // simply gets no thumbnail.
 void LoadJpgFilesFromFolder(TFileSet &fileSet, const QString &folderName, bool forceRecreateThumbs);
 
-// The "*.jpg" files (any letter case) under folderName, in the order of the photo set.
+// Photo files larger than this are not opened at all.
+constexpr qint64 kMaxPhotoFileSize = qint64(512) * 1024 * 1024;
+
+// The "*.jpg" and "*.jpeg" files (any letter case) under folderName, hidden folders left out, in
+// the order of the photo set. Photos that cannot be opened (a name that is not UTF-8, a file
+// larger than kMaxPhotoFileSize) are left out and named to the user in one message.
 QStringList ListJpgFiles(const QString &folderName);
 
 struct ThumbnailBuildResult {

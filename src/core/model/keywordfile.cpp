@@ -123,29 +123,23 @@ bool SaveKeywordFile(const QString &fileName, const TKwStringList &keywords, QSt
 
 bool LoadKeywordFile(const QString &fileName, TKwStringList &keywords, QString &errorMessage)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        errorMessage = QStringLiteral("Cannot open \"%1\".\n%2").arg(NativePath(fileName), file.errorString());
-        return false;
-    }
-    if (file.size() > kMaxKeywordFileSize) {
-        errorMessage
-            = QStringLiteral("\"%1\" is too large for a keyword list (%2 MB); keyword lists are at most %3 MB.")
-                  .arg(NativePath(fileName))
-                  .arg((file.size() + 1024 * 1024 - 1) / (1024 * 1024))
-                  .arg(kMaxKeywordFileSize / (1024 * 1024));
-        return false;
-    }
-    // Devices and pipes report no size; never read more than a keyword list can hold.
-    const QByteArray bytes = file.read(kMaxKeywordFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        errorMessage = QStringLiteral("Cannot read \"%1\".\n%2").arg(NativePath(fileName), file.errorString());
-        return false;
-    }
-    if (bytes.size() > kMaxKeywordFileSize) {
+    QByteArray bytes;
+    QString reason;
+    switch (ReadRegularFile(fileName, kMaxKeywordFileSize, bytes, &reason)) {
+    case TReadFileResult::Read:
+        break;
+    case TReadFileResult::TooLarge:
         errorMessage = QStringLiteral("\"%1\" is too large for a keyword list; keyword lists are at most %2 MB.")
                            .arg(NativePath(fileName))
                            .arg(kMaxKeywordFileSize / (1024 * 1024));
+        return false;
+    case TReadFileResult::NotRegular:
+        // A pipe or device would block the program or never end.
+        errorMessage = QStringLiteral("\"%1\" is not a keyword list: it is not a regular file.").arg(NativePath(fileName));
+        return false;
+    case TReadFileResult::Missing:
+    case TReadFileResult::Failed:
+        errorMessage = QStringLiteral("Cannot open \"%1\".\n%2").arg(NativePath(fileName), reason);
         return false;
     }
     QString text;

@@ -2,6 +2,7 @@
 #include "core/settings/fileutils.h"
 
 #include "core/settings/prompter.h"
+#include "core/settings/trash.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -10,11 +11,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -44,28 +54,140 @@ bool canEnter(const QFileInfo &subfolder, const FolderChain &chain, QString *can
     return !canonical->isEmpty() && !chain.contains(*canonical);
 }
 
-void findFiles(const QString &folder, const QStringList &nameFilters, FolderChain &chain, QStringList &result)
+// One recursive listing. Paths are walked as raw bytes, so names that are not UTF-8 are still
+// seen (and reported) rather than silently mangled.
+class FolderWalker
 {
-    const QString base = IncludeTrailingDelimiter(folder);
-
-    // Hidden files count: a camera card or a synced folder may mark photos hidden. Sockets, pipes
-    // and device files are left out, as nothing can read a photo from them.
-    forEachEntry(base, nameFilters, QDir::Files | QDir::Hidden, [&](const QFileInfo &entry) {
-        if (!entry.isDir()) {
-            result.append(base + entry.fileName());
+public:
+    FolderWalker(const QStringList &masks, qint64 maxFileSize) : fMaxFileSize(maxFileSize)
+    {
+        for (const QString &mask : masks) {
+            fMasks.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(mask),
+                                             QRegularExpression::CaseInsensitiveOption));
         }
-    });
+    }
 
-    forEachEntry(base, {}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, [&](const QFileInfo &entry) {
-        QString canonical;
-        if (!canEnter(entry, chain, &canonical)) {
+    void run(const QString &folder)
+    {
+        const QByteArray start = QFile::encodeName(QFileInfo(folder).absoluteFilePath());
+        struct stat st;
+        if (folder.isEmpty() || ::stat(start.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             return;
         }
-        chain.insert(canonical);
-        findFiles(base + entry.fileName(), nameFilters, chain, result);
-        chain.remove(canonical);
-    });
-}
+        // The starting folder and everything above it count as visited, so that a link up to a
+        // parent or to "/" does not lead the walk out over the disk.
+        QByteArray real = canonical(start);
+        for (;;) {
+            struct stat up;
+            if (!real.isEmpty() && ::stat(real.constData(), &up) == 0) {
+                fFolders.insert(idOf(up));
+            }
+            if (real.isEmpty() || real == "/") {
+                break;
+            }
+            const qsizetype slash = real.lastIndexOf('/');
+            real = slash <= 0 ? QByteArray("/") : real.left(slash);
+        }
+        fFolders.insert(idOf(st));
+        walk(withSlash(start), IncludeTrailingDelimiter(QFileInfo(folder).absoluteFilePath()), true);
+    }
+
+    TFolderListing listing;
+
+private:
+    using Id = QPair<quint64, quint64>;
+
+    static Id idOf(const struct stat &st) { return {quint64(st.st_dev), quint64(st.st_ino)}; }
+    static QByteArray withSlash(const QByteArray &path) { return path.endsWith('/') ? path : path + '/'; }
+    static QByteArray canonical(const QByteArray &path)
+    {
+        char *resolved = ::realpath(path.constData(), nullptr);
+        QByteArray result = resolved ? QByteArray(resolved) : QByteArray();
+        std::free(resolved);
+        return result;
+    }
+
+    // Strict: a name that does not survive decoding and encoding again cannot be opened by path.
+    static bool decodeName(const QByteArray &raw, QString *name)
+    {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        *name = decoder.decode(raw);
+        return !decoder.hasError();
+    }
+
+    bool matches(const QString &name) const
+    {
+        for (const QRegularExpression &mask : fMasks) {
+            if (mask.match(name).hasMatch()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void walk(const QByteArray &rawBase, const QString &base, bool baseNamable)
+    {
+        DIR *dir = ::opendir(rawBase.constData());
+        if (dir == nullptr) {
+            return;
+        }
+        struct Folder
+        {
+            QByteArray rawName;
+            QString name;
+            bool namable;
+        };
+        QList<Folder> folders;
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray rawName(entry->d_name);
+            if (rawName == "." || rawName == "..") {
+                continue;
+            }
+            // Follows links: what counts is the kind of thing a link leads to.
+            struct stat st;
+            if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) {
+                continue;
+            }
+            QString name;
+            const bool namable = decodeName(rawName, &name) && baseNamable;
+            if (S_ISDIR(st.st_mode)) {
+                if (!rawName.startsWith('.')) {
+                    folders.append(Folder{rawName, name, namable});
+                }
+                continue;
+            }
+            if (!S_ISREG(st.st_mode) || !matches(name) || fFiles.contains(idOf(st))) {
+                continue;
+            }
+            fFiles.insert(idOf(st));
+            const QString path = base + name;
+            if (!namable) {
+                listing.unnamable.append(path);
+            } else if (fMaxFileSize > 0 && st.st_size > fMaxFileSize) {
+                listing.tooLarge.append(path);
+            } else {
+                listing.files.append(path);
+            }
+        }
+        ::closedir(dir);
+
+        for (const Folder &folder : folders) {
+            const QByteArray rawPath = rawBase + folder.rawName;
+            struct stat st;
+            // Checked again here: a fan of links reaches the same folder under many names.
+            if (::stat(rawPath.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || fFolders.contains(idOf(st))) {
+                continue;
+            }
+            fFolders.insert(idOf(st));
+            walk(rawPath + '/', base + folder.name + QLatin1Char('/'), folder.namable);
+        }
+    }
+
+    QList<QRegularExpression> fMasks;
+    qint64 fMaxFileSize = 0;
+    QSet<Id> fFolders;
+    QSet<Id> fFiles;
+};
 
 quint64 folderSize(const QString &folder, FolderChain &chain)
 {
@@ -203,14 +325,69 @@ void ChooseDataFolder(const QString &programFolder, const QString &perUserFolder
     }
 }
 
+TFolderListing ListFilesRecursive(const QString &folder, const QStringList &masks, qint64 maxFileSize)
+{
+    FolderWalker walker(masks, maxFileSize);
+    walker.run(folder);
+    return walker.listing;
+}
+
 QStringList FindFilesRecursive(const QString &folder, const QString &mask)
 {
-    QStringList result;
-    FolderChain chain;
-    if (startChain(folder, chain)) {
-        findFiles(folder, {mask}, chain, result);
+    return ListFilesRecursive(folder, {mask}).files;
+}
+
+TReadFileResult ReadRegularFile(const QString &path, qint64 maxSize, QByteArray &bytes, QString *errorText)
+{
+    bytes.clear();
+    const auto fail = [errorText](TReadFileResult result, const QString &text) {
+        if (errorText != nullptr) {
+            *errorText = text;
+        }
+        return result;
+    };
+    const QByteArray rawPath = QFile::encodeName(path);
+    // Looked at before opening: opening a device can have effects of its own.
+    struct stat st;
+    if (path.isEmpty() || ::stat(rawPath.constData(), &st) != 0) {
+        const int error = path.isEmpty() ? ENOENT : errno;
+        return fail(error == ENOENT ? TReadFileResult::Missing : TReadFileResult::Failed,
+                    QString::fromLocal8Bit(std::strerror(error)));
     }
-    return result;
+    if (!S_ISREG(st.st_mode)) {
+        return fail(TReadFileResult::NotRegular, QStringLiteral("This is not a regular file."));
+    }
+    // Non-blocking, so that a file swapped for a pipe meanwhile cannot hang the open either.
+    const int fd = ::open(rawPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return fail(errno == ENOENT ? TReadFileResult::Missing : TReadFileResult::Failed,
+                    QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(TReadFileResult::NotRegular, QStringLiteral("This is not a regular file."));
+    }
+    if (st.st_size > maxSize) {
+        ::close(fd);
+        return fail(TReadFileResult::TooLarge, QStringLiteral("The file is too large."));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(TReadFileResult::Failed, file.errorString());
+    }
+    // A file growing while it is read is still held to the bound.
+    bytes = file.read(maxSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        return fail(TReadFileResult::Failed, file.errorString());
+    }
+    if (bytes.size() > maxSize) {
+        bytes.clear();
+        return fail(TReadFileResult::TooLarge, QStringLiteral("The file is too large."));
+    }
+    return TReadFileResult::Read;
 }
 
 quint64 FolderSize(const QString &folder)
@@ -274,7 +451,7 @@ void ShellExecuteFile(const QString &file)
 
 bool MoveToRecycleBin(const QString &path)
 {
-    return !path.isEmpty() && QFile::moveToTrash(path);
+    return MoveFileToTrash(path);
 }
 
 } // namespace orvane

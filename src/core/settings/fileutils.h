@@ -34,10 +34,34 @@ void ChooseDataFolder();
 // The same choice between two given folders; ChooseDataFolder passes ProgramFolder and PerUserDataFolder.
 void ChooseDataFolder(const QString &programFolder, const QString &perUserFolder);
 
-// Full paths of the files matching mask (case-insensitive wildcard) in folder and, depth first,
-// its subfolders. Unreadable folders are skipped; directory links leading back into a folder
-// being listed are not followed.
+// What a recursive listing found. files holds full paths; the other two lists hold matching
+// files that must not be handed on, for the user to be told about.
+struct TFolderListing
+{
+    QStringList files;
+    // Names that are not valid UTF-8: no QString path names them again. Shown with replacement
+    // characters where the bytes could not be decoded.
+    QStringList unnamable;
+    // Regular files larger than the size bound given to the listing.
+    QStringList tooLarge;
+};
+
+// Lists the regular files matching any of masks (wildcards, letter case ignored) in folder and,
+// depth first, its subfolders: a folder's own files first, each level in file-system order.
+// Folders whose name begins with "." are hidden and not entered (trash folders of removable
+// media, thumbnail and version stores); the folder given may itself be hidden. Every real folder
+// and every real file is visited once, however many links lead to it, and a link to a folder that
+// contains the starting folder is not followed. Links to anything other than a regular file or a
+// folder, and pipes, sockets and devices, are left out. Unreadable folders are skipped.
+// maxFileSize > 0 moves larger files to tooLarge.
+TFolderListing ListFilesRecursive(const QString &folder, const QStringList &masks, qint64 maxFileSize = 0);
+// ListFilesRecursive(folder, {mask}).files.
 QStringList FindFilesRecursive(const QString &folder, const QString &mask);
+
+enum class TReadFileResult { Read, Missing, NotRegular, TooLarge, Failed };
+// Reads a whole file, but only a regular file of at most maxSize bytes: a pipe, device or socket
+// is never opened for reading, so it cannot block the program. errorText says why it failed.
+TReadFileResult ReadRegularFile(const QString &path, qint64 maxSize, QByteArray &bytes, QString *errorText = nullptr);
 quint64 FolderSize(const QString &folder);
 QString FormatThousands(qint64 value);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case; safe from any thread.
@@ -46,7 +70,7 @@ TColor InvertColor(TColor color);
 TColor HalfColor(TColor color);
 // Opens a file, folder or address with its default application; throws EShellError on failure.
 void ShellExecuteFile(const QString &file);
-// Moves the file to the desktop trash; true on success.
+// Moves the file to the desktop trash of its own file system (MoveFileToTrash); true on success.
 bool MoveToRecycleBin(const QString &path);
 
 } // namespace orvane

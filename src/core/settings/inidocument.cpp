@@ -1,9 +1,8 @@
 // In-memory INI document.
 #include "core/settings/inidocument.h"
 
-#include "core/model/keywordtext.h"
+#include "core/settings/fileutils.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -11,9 +10,50 @@ namespace orvane {
 
 namespace {
 
-bool sameName(const QString &a, const QString &b)
+QString foldedName(const QString &name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
+}
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n';
+}
+
+// Calls line(view) for each line of text; lines end at CR LF, LF or a lone CR.
+template<typename Line>
+void forEachLine(const QString &text, Line line)
+{
+    const QStringView all(text);
+    qsizetype start = 0;
+    const qsizetype size = all.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = all.at(i);
+        if (c != u'\r' && c != u'\n') {
+            continue;
+        }
+        line(all.mid(start, i - start));
+        if (c == u'\r' && i + 1 < size && all.at(i + 1) == u'\n') {
+            ++i;
+        }
+        start = i + 1;
+    }
+    if (start < size) {
+        line(all.mid(start));
+    }
+}
+
+QStringView trimmed(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from).unicode() <= 32) {
+        ++from;
+    }
+    while (to > from && text.at(to - 1).unicode() <= 32) {
+        --to;
+    }
+    return text.mid(from, to - from);
 }
 
 } // namespace
@@ -21,62 +61,96 @@ bool sameName(const QString &a, const QString &b)
 TIniDocument::LoadResult TIniDocument::loadFromFile(const QString &fileName)
 {
     clear();
-    QFile file(fileName);
-    if (!file.exists()) {
+    QByteArray bytes;
+    switch (ReadRegularFile(fileName, kMaxFileSize, bytes)) {
+    case TReadFileResult::Read:
+        break;
+    case TReadFileResult::Missing:
         return LoadResult::Missing;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        return LoadResult::ReadError;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    case TReadFileResult::TooLarge:
+        return LoadResult::NotSettings;
+    case TReadFileResult::NotRegular:
+    case TReadFileResult::Failed:
         return LoadResult::ReadError;
     }
     // A leading byte-order mark is skipped by the decoder.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(bytes);
-    // A NUL never belongs in a settings text; a file of zeros is what a crash mid-write leaves.
-    if (decoder.hasError() || text.contains(QChar(u'\0'))) {
+    if (decoder.hasError()) {
         return LoadResult::NotUtf8;
+    }
+    // A file of zeros is what a crash mid-write leaves; random bytes are no settings either.
+    if (!isSettingsText(text)) {
+        return LoadResult::NotSettings;
     }
     parse(text);
     fModified = false;
     return LoadResult::Loaded;
 }
 
+bool TIniDocument::isSettingsText(const QString &text)
+{
+    bool content = false;
+    bool section = false;
+    for (const QChar c : text) {
+        if (isControl(c)) {
+            return false;
+        }
+    }
+    forEachLine(text, [&](QStringView raw) {
+        const QStringView line = trimmed(raw);
+        if (line.isEmpty() || line.startsWith(u';')) {
+            return;
+        }
+        content = true;
+        section = section || (line.startsWith(u'[') && line.endsWith(u']'));
+    });
+    return section || !content;
+}
+
+bool TIniDocument::isStorableValue(const QString &value)
+{
+    for (const QChar c : value) {
+        if (isControl(c) || c == u'\r' || c == u'\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TIniDocument::parse(const QString &text)
 {
     clear();
     Section *current = nullptr;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &rawLine : lines) {
-        const QString line = RemoveWhiteSpace(rawLine);
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) {
-            continue;
+    forEachLine(text, [&](QStringView raw) {
+        const QStringView line = trimmed(raw);
+        if (line.isEmpty() || line.startsWith(u';')) {
+            return;
         }
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = RemoveWhiteSpace(line.mid(1, line.size() - 2));
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            const QString name = trimmed(line.mid(1, line.size() - 2)).toString();
             current = findSection(name);
             if (current == nullptr) {
-                fSections.append(Section{name, {}});
-                current = &fSections.last();
+                current = &addSection(name);
             }
-            continue;
+            return;
         }
         if (current == nullptr) {
-            continue;
+            return;
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const qsizetype equals = line.indexOf(u'=');
         if (equals < 0) {
-            continue;
+            return;
         }
-        const QString key = RemoveWhiteSpace(line.left(equals));
-        if (key.isEmpty() || findEntry(*current, key) != nullptr) {
+        const QString key = trimmed(line.left(equals)).toString();
+        const QString folded = foldedName(key);
+        if (key.isEmpty() || current->index.contains(folded)) {
             // The first of duplicate keys wins, as a reader of the file would see it.
-            continue;
+            return;
         }
-        current->entries.append(Entry{key, RemoveWhiteSpace(line.mid(equals + 1))});
-    }
+        current->index.insert(folded, current->entries.size());
+        current->entries.append(Entry{key, trimmed(line.mid(equals + 1)).toString()});
+    });
     fModified = true;
 }
 
@@ -111,36 +185,40 @@ void TIniDocument::clear()
 {
     fModified = fModified || !fSections.isEmpty();
     fSections.clear();
+    fSectionIndex.clear();
 }
 
 const TIniDocument::Section *TIniDocument::findSection(const QString &name) const
 {
-    for (const Section &section : fSections) {
-        if (sameName(section.name, name)) {
-            return &section;
-        }
-    }
-    return nullptr;
+    const auto found = fSectionIndex.constFind(foldedName(name));
+    return found == fSectionIndex.constEnd() ? nullptr : &fSections.at(found.value());
 }
 
 TIniDocument::Section *TIniDocument::findSection(const QString &name)
 {
-    for (Section &section : fSections) {
-        if (sameName(section.name, name)) {
-            return &section;
-        }
+    const auto found = fSectionIndex.constFind(foldedName(name));
+    return found == fSectionIndex.constEnd() ? nullptr : &fSections[found.value()];
+}
+
+TIniDocument::Section &TIniDocument::addSection(const QString &name)
+{
+    fSectionIndex.insert(foldedName(name), fSections.size());
+    fSections.append(Section{name, {}, {}});
+    return fSections.last();
+}
+
+void TIniDocument::rebuildSectionIndex()
+{
+    fSectionIndex.clear();
+    for (qsizetype i = 0; i < fSections.size(); ++i) {
+        fSectionIndex.insert(foldedName(fSections.at(i).name), i);
     }
-    return nullptr;
 }
 
 const TIniDocument::Entry *TIniDocument::findEntry(const Section &section, const QString &key)
 {
-    for (const Entry &entry : section.entries) {
-        if (sameName(entry.key, key)) {
-            return &entry;
-        }
-    }
-    return nullptr;
+    const auto found = section.index.constFind(foldedName(key));
+    return found == section.index.constEnd() ? nullptr : &section.entries.at(found.value());
 }
 
 bool TIniDocument::sectionExists(const QString &section) const
@@ -176,24 +254,29 @@ bool TIniDocument::readBool(const QString &section, const QString &key, bool def
     return readString(section, key, QString()) == QLatin1String("1");
 }
 
-void TIniDocument::writeString(const QString &section, const QString &key, const QString &value)
+bool TIniDocument::writeString(const QString &section, const QString &key, const QString &value)
 {
+    if (!isStorableValue(value)) {
+        return false;
+    }
     Section *found = findSection(section);
     if (found == nullptr) {
-        fSections.append(Section{section, {}});
-        found = &fSections.last();
+        found = &addSection(section);
     }
-    for (Entry &entry : found->entries) {
-        if (sameName(entry.key, key)) {
-            if (entry.value != value) {
-                entry.value = value;
-                fModified = true;
-            }
-            return;
+    const QString folded = foldedName(key);
+    const auto existing = found->index.constFind(folded);
+    if (existing != found->index.constEnd()) {
+        Entry &entry = found->entries[existing.value()];
+        if (entry.value != value) {
+            entry.value = value;
+            fModified = true;
         }
+        return true;
     }
+    found->index.insert(folded, found->entries.size());
     found->entries.append(Entry{key, value});
     fModified = true;
+    return true;
 }
 
 void TIniDocument::writeInteger(const QString &section, const QString &key, int value)
@@ -208,12 +291,11 @@ void TIniDocument::writeBool(const QString &section, const QString &key, bool va
 
 void TIniDocument::eraseSection(const QString &section)
 {
-    for (qsizetype i = 0; i < fSections.size(); ++i) {
-        if (sameName(fSections.at(i).name, section)) {
-            fSections.removeAt(i);
-            fModified = true;
-            return;
-        }
+    const auto found = fSectionIndex.constFind(foldedName(section));
+    if (found != fSectionIndex.constEnd()) {
+        fSections.removeAt(found.value());
+        rebuildSectionIndex();
+        fModified = true;
     }
 }
 

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLockFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -43,6 +45,11 @@ QRect box(int left, int top, int right, int bottom)
     return QRect(QPoint(left, top), QSize(right - left, bottom - top));
 }
 
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 QString longTempFolder()
 {
     const QString canonical = QFileInfo(QDir::tempPath()).canonicalFilePath();
@@ -57,12 +64,27 @@ bool writeFileAtomically(const QString &fileName, const QByteArray &bytes)
 
 bool readWholeFile(const QString &fileName, QByteArray *bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+    return ReadRegularFile(fileName, TIniDocument::kMaxFileSize, *bytes) == TReadFileResult::Read;
+}
+
+// How long a writer waits for another process's read-modify-write of the settings file.
+constexpr int kLockWaitMs = 5000;
+
+QString mruKey(int index)
+{
+    return QStringLiteral("MRU%1").arg(index);
+}
+
+QStringList mruList(const TIniDocument &ini)
+{
+    QStringList list;
+    for (int i = 1; i <= kMruCount; ++i) {
+        const QString folder = RemoveWhiteSpace(ini.readString(kMru, mruKey(i), QString()));
+        if (!folder.isEmpty()) {
+            list.append(folder);
+        }
     }
-    *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    return list;
 }
 
 // Code points of bytes 0x80..0x9F in Windows-1252; the five unassigned bytes keep their own
@@ -127,7 +149,10 @@ void TSettings::OpenIniFile()
     }
     QByteArray original;
     const bool readable = readWholeFile(fIniFileName, &original);
-    if (result == TIniDocument::LoadResult::NotUtf8 && readable && ConvertFileToUtf8(fIniFileName)) {
+    // Text in another encoding is converted in place, but only when it reads as settings:
+    // random bytes would decode as Windows-1252 too and then be taken for an empty file.
+    if (result == TIniDocument::LoadResult::NotUtf8 && readable
+        && TIniDocument::isSettingsText(DecodeForeignText(original)) && ConvertFileToUtf8(fIniFileName)) {
         result = fIniFile->loadFromFile(fIniFileName);
         if (result == TIniDocument::LoadResult::Loaded) {
             return;
@@ -159,11 +184,73 @@ void TSettings::setAside(const QByteArray &originalBytes)
 
 void TSettings::CloseIniFile()
 {
-    if (fIniFile) {
-        if (!fIniFile->saveToFile(fIniFileName)) {
-            qWarning("Could not write settings file %s", qPrintable(fIniFileName));
-        }
-        fIniFile.reset();
+    // Every change was written when it was made; only one whose write failed is tried again.
+    // Writing back the whole document here would undo what other processes saved meanwhile.
+    if (fIniFile && fSaveFailed) {
+        SaveSettings();
+    }
+    fIniFile.reset();
+}
+
+bool TSettings::updateFile(const std::function<void(TIniDocument &)> &change)
+{
+    // Another process (the window and orvane-cli, or a second window) may write the same file:
+    // read it fresh under the lock and apply only this process's change to it.
+    QLockFile lock(fIniFileName + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        qWarning("Settings file %s stays locked; writing without the lock", qPrintable(fIniFileName));
+    }
+    auto fresh = std::make_unique<TIniDocument>();
+    const TIniDocument::LoadResult result = fresh->loadFromFile(fIniFileName);
+    if (result != TIniDocument::LoadResult::Loaded && result != TIniDocument::LoadResult::Missing) {
+        // Damaged meanwhile: keep it aside and build on what this process last read.
+        QByteArray original;
+        setAside(readWholeFile(fIniFileName, &original) ? original : QByteArray());
+        fresh = std::move(fIniFile);
+    }
+    change(*fresh);
+    const bool saved = fresh->saveToFile(fIniFileName);
+    if (!saved) {
+        qWarning("Could not write settings file %s", qPrintable(fIniFileName));
+    }
+    fIniFile = std::move(fresh);
+    return saved;
+}
+
+QList<TSettings::Value> TSettings::renderSettings() const
+{
+    return {
+        {kThumbnail, QStringLiteral("GAP"), QString::number(fGAP)},
+        {kThumbnail, QStringLiteral("BMP_WIDTH"), QString::number(fBMP_WIDTH)},
+        {kThumbnail, QStringLiteral("BMP_HEIGHT"), QString::number(fBMP_HEIGHT)},
+        {kThumbnail, QStringLiteral("TEXT_COL_WIDTH"), QString::number(fTEXT_COL_WIDTH)},
+        {kThumbnail, QStringLiteral("TEXT_COL_COUNT"), QString::number(fTEXT_COL_COUNT)},
+        {kThumbnail, QStringLiteral("COLOR"), QString::number(qint32(fCOLOR))},
+        {kThumbnail, QStringLiteral("FONT"), TFontWrapper(fTEXT_FONT).toHex()},
+        {kKeywordList, QStringLiteral("FONT_KEYWORDS"), TFontWrapper(fKeywordListFont).toHex()},
+        {kOptions, QStringLiteral("DEL_CONFIRM"), QString::number(fConfirmKeywordDel)},
+        {kOptions, QStringLiteral("USE_WIN_TEMP"), boolText(fUseWinTmpFolder)},
+        {kOptions, QStringLiteral("FOLDER_ROOT_PLACE"), fFolderThumbsRootPlace},
+        {kOptions, QStringLiteral("PRESERVE_FILE_DATETIME"), boolText(fPreserveFileDateTime)},
+        {kMisc, QStringLiteral("SHOW_KEYWORDS"), boolText(fShowKeywordsOnPreview)},
+        {kMisc, QStringLiteral("TRANSPARENT"), boolText(fTransparent)},
+        {kMisc, QStringLiteral("SHOW_THUMBNAIL_NUMBER"), boolText(fShowThumbnailNumber)},
+        {kMisc, QStringLiteral("ROTATE_IMAGE"), boolText(fRotateImage)},
+        {kMisc, QStringLiteral("SHOW_SIMILAR_KEYWORDS_ON_ADD"), boolText(fShowSimilarKeywordsOnAdd)},
+        {kMisc, QStringLiteral("AUTO_FOCUS_NEXT_CASCADE"), boolText(fAutoFocusNextCascade)},
+        {kMisc, QStringLiteral("SHOW_TOOL_BAR"), boolText(fShowToolBar)},
+        {kMisc, QStringLiteral("STYLE"), fStyleName},
+        {kMisc, QStringLiteral("LAST_KEYWORDS_FILE_FOLDER"), fLastKeywordsFileFolder},
+        {kMisc, QStringLiteral("RECENT_COUNT"), QString::number(fRecentCount)},
+        {kMisc, QStringLiteral("CASCADE_COUNT"), QString::number(fCascadeCount)},
+    };
+}
+
+void TSettings::rememberSaved()
+{
+    fSavedValues.clear();
+    for (const Value &value : renderSettings()) {
+        fSavedValues.insert(value.section + QLatin1Char('/') + value.key, value.value);
     }
 }
 
@@ -232,37 +319,38 @@ void TSettings::LoadSettings()
     fLastKeywordsFileFolder = ini.readString(kMisc, QStringLiteral("LAST_KEYWORDS_FILE_FOLDER"), QString());
     fRecentCount = std::clamp(ini.readInteger(kMisc, QStringLiteral("RECENT_COUNT"), 15), 0, 1000);
     fCascadeCount = std::clamp(ini.readInteger(kMisc, QStringLiteral("CASCADE_COUNT"), 4), 2, 10);
+    // What the fields say now counts as unchanged; only later changes are written.
+    rememberSaved();
 }
 
 void TSettings::SaveSettings()
 {
-    TIniDocument &ini = *fIniFile;
-    ini.writeInteger(kThumbnail, QStringLiteral("GAP"), fGAP);
-    ini.writeInteger(kThumbnail, QStringLiteral("BMP_WIDTH"), fBMP_WIDTH);
-    ini.writeInteger(kThumbnail, QStringLiteral("BMP_HEIGHT"), fBMP_HEIGHT);
-    ini.writeInteger(kThumbnail, QStringLiteral("TEXT_COL_WIDTH"), fTEXT_COL_WIDTH);
-    ini.writeInteger(kThumbnail, QStringLiteral("TEXT_COL_COUNT"), fTEXT_COL_COUNT);
-    ini.writeInteger(kThumbnail, QStringLiteral("COLOR"), qint32(fCOLOR));
-    ini.writeString(kThumbnail, QStringLiteral("FONT"), TFontWrapper(fTEXT_FONT).toHex());
-    ini.writeString(kKeywordList, QStringLiteral("FONT_KEYWORDS"), TFontWrapper(fKeywordListFont).toHex());
-    ini.writeInteger(kOptions, QStringLiteral("DEL_CONFIRM"), fConfirmKeywordDel);
-    ini.writeBool(kOptions, QStringLiteral("USE_WIN_TEMP"), fUseWinTmpFolder);
-    ini.writeString(kOptions, QStringLiteral("FOLDER_ROOT_PLACE"), fFolderThumbsRootPlace);
-    ini.writeBool(kOptions, QStringLiteral("PRESERVE_FILE_DATETIME"), fPreserveFileDateTime);
-    ini.writeBool(kMisc, QStringLiteral("SHOW_KEYWORDS"), fShowKeywordsOnPreview);
-    ini.writeBool(kMisc, QStringLiteral("TRANSPARENT"), fTransparent);
-    ini.writeBool(kMisc, QStringLiteral("SHOW_THUMBNAIL_NUMBER"), fShowThumbnailNumber);
-    ini.writeBool(kMisc, QStringLiteral("ROTATE_IMAGE"), fRotateImage);
-    ini.writeBool(kMisc, QStringLiteral("SHOW_SIMILAR_KEYWORDS_ON_ADD"), fShowSimilarKeywordsOnAdd);
-    ini.writeBool(kMisc, QStringLiteral("AUTO_FOCUS_NEXT_CASCADE"), fAutoFocusNextCascade);
-    ini.writeBool(kMisc, QStringLiteral("SHOW_TOOL_BAR"), fShowToolBar);
-    ini.writeString(kMisc, QStringLiteral("STYLE"), fStyleName);
-    ini.writeString(kMisc, QStringLiteral("LAST_KEYWORDS_FILE_FOLDER"), fLastKeywordsFileFolder);
-    ini.writeInteger(kMisc, QStringLiteral("RECENT_COUNT"), fRecentCount);
-    ini.writeInteger(kMisc, QStringLiteral("CASCADE_COUNT"), fCascadeCount);
     recomputeGrid();
-    if (!ini.saveToFile(fIniFileName)) {
-        qWarning("Could not write settings file %s", qPrintable(fIniFileName));
+    const QList<Value> values = renderSettings();
+    QSet<QString> changed;
+    for (const Value &value : values) {
+        const QString id = value.section + QLatin1Char('/') + value.key;
+        const auto saved = fSavedValues.constFind(id);
+        if (saved == fSavedValues.constEnd() || saved.value() != value.value) {
+            changed.insert(id);
+        }
+    }
+    if (changed.isEmpty() && QFile::exists(fIniFileName)) {
+        fSaveFailed = false;
+        return;
+    }
+    // Keys this process changed go over the fresh file; the others are only filled in where the
+    // file lacks them (the first run writes every key this way).
+    fSaveFailed = !updateFile([&](TIniDocument &ini) {
+        for (const Value &value : values) {
+            if (changed.contains(value.section + QLatin1Char('/') + value.key)
+                || !ini.valueExists(value.section, value.key)) {
+                ini.writeString(value.section, value.key, value.value);
+            }
+        }
+    });
+    if (!fSaveFailed) {
+        rememberSaved();
     }
 }
 
@@ -425,36 +513,30 @@ void TSettings::setShowToolBar(bool value)
 
 QString TSettings::GetMRU(int index) const
 {
-    return RemoveWhiteSpace(fIniFile->readString(kMru, QStringLiteral("MRU%1").arg(index), QString()));
+    return RemoveWhiteSpace(fIniFile->readString(kMru, mruKey(index), QString()));
 }
 
 QStringList TSettings::GetMRUList() const
 {
-    QStringList list;
-    for (int i = 1; i <= kMruCount; ++i) {
-        const QString folder = GetMRU(i);
-        if (!folder.isEmpty()) {
-            list.append(folder);
-        }
-    }
-    return list;
+    return mruList(*fIniFile);
 }
 
 void TSettings::AddToMRU(const QString &folder)
 {
-    if (folder.isEmpty()) {
+    // A name with a line break (or blanks at its ends) would not read back as the same folder.
+    if (folder.isEmpty() || !TIniDocument::isStorableValue(folder) || RemoveWhiteSpace(folder) != folder) {
         return;
     }
-    QStringList list = GetMRUList();
-    fIniFile->eraseSection(kMru);
-    list.removeIf([&folder](const QString &entry) { return entry.compare(folder, Qt::CaseInsensitive) == 0; });
-    list.prepend(folder);
-    for (int i = 0; i < kMruCount && i < list.size(); ++i) {
-        fIniFile->writeString(kMru, QStringLiteral("MRU%1").arg(i + 1), list.at(i));
-    }
-    if (!fIniFile->saveToFile(fIniFileName)) {
-        qWarning("Could not write settings file %s", qPrintable(fIniFileName));
-    }
+    // Built on the fresh file, so folders another process recorded meanwhile stay in the list.
+    updateFile([&folder](TIniDocument &ini) {
+        QStringList list = mruList(ini);
+        ini.eraseSection(kMru);
+        list.removeIf([&folder](const QString &entry) { return entry.compare(folder, Qt::CaseInsensitive) == 0; });
+        list.prepend(folder);
+        for (int i = 0; i < kMruCount && i < list.size(); ++i) {
+            ini.writeString(kMru, mruKey(i + 1), list.at(i));
+        }
+    });
 }
 
 void TSettings::InitCellData(const QRect &rect)
@@ -562,30 +644,29 @@ void FreeSettings()
     gSettings.reset();
 }
 
+QString DecodeForeignText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        return QString::fromUtf8(bytes.mid(3));
+    }
+    if (bytes.startsWith("\xFF\xFE")) {
+        return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        return QStringDecoder(QStringConverter::Utf16BE).decode(bytes.mid(2));
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? DecodeWindows1252(bytes) : text;
+}
+
 bool ConvertFileToUtf8(const QString &fileName)
 {
-    if (!QFile::exists(fileName)) {
-        return false;
-    }
     QByteArray bytes;
     if (!readWholeFile(fileName, &bytes)) {
         return false;
     }
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.mid(3));
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        text = QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        text = QStringDecoder(QStringConverter::Utf16BE).decode(bytes.mid(2));
-    } else {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        text = utf8.decode(bytes);
-        if (utf8.hasError()) {
-            text = DecodeWindows1252(bytes);
-        }
-    }
-    return writeFileAtomically(fileName, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+    return writeFileAtomically(fileName, QByteArray("\xEF\xBB\xBF") + DecodeForeignText(bytes).toUtf8());
 }
 
 } // namespace orvane

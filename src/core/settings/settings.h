@@ -7,10 +7,13 @@
 #include "core/settings/font.h"
 #include "core/settings/inidocument.h"
 
+#include <QHash>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace orvane {
@@ -121,7 +124,20 @@ private:
     void OpenIniFile();
     void CloseIniFile();
     void LoadSettings();
+    // Writes the keys whose values changed since the file was last read or written by this
+    // object (all keys when the file is missing) over a fresh read of the file.
     void SaveSettings();
+    struct Value
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+    // Every key SaveSettings writes, as text, in first-run order.
+    QList<Value> renderSettings() const;
+    void rememberSaved();
+    // Locks the file, reads it fresh, applies change and writes it; fIniFile is then that document.
+    bool updateFile(const std::function<void(TIniDocument &)> &change);
     void recomputeGrid();
     int measureTextHeight(const TFont &font) const;
     void setAside(const QByteArray &originalBytes);
@@ -131,6 +147,9 @@ private:
     QString fIniFileName;
     QString fIniFileNameBackup;
     bool fBackupMade = false;
+    // "SECTION/KEY" -> the value as this object last read or wrote it.
+    QHash<QString, QString> fSavedValues;
+    bool fSaveFailed = false;
 
     int fGAP = 5;
     int fBMP_WIDTH = 200;
@@ -169,11 +188,12 @@ void SetSettingsProgramName(const QString &baseName);
 // Destroys the settings object (writing its file); the next Settings() opens a fresh one.
 void FreeSettings();
 
-// Rewrites an existing file as UTF-8 with byte-order mark. The source encoding comes from a
-// byte-order mark (UTF-8, UTF-16LE, UTF-16BE); without one, bytes that are valid UTF-8 stay as
-// they are and anything else is read as Windows-1252. False when the file is missing or cannot
-// be read or rewritten.
+// Rewrites an existing file as UTF-8 with byte-order mark, decoded by DecodeForeignText. False
+// when the file is missing, no regular file, or cannot be read or rewritten.
 bool ConvertFileToUtf8(const QString &fileName);
+// The source encoding comes from a byte-order mark (UTF-8, UTF-16LE, UTF-16BE); without one,
+// bytes that are valid UTF-8 are read as UTF-8 and anything else as Windows-1252.
+QString DecodeForeignText(const QByteArray &bytes);
 
 // Decodes bytes as Windows-1252; the five bytes that code page leaves unassigned keep their value.
 QString DecodeWindows1252(const QByteArray &bytes);

@@ -3,6 +3,7 @@
 
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
+#include "core/model/folderload.h"
 #include "core/model/keywordfile.h"
 #include "core/model/keywordtext.h"
 #include "core/settings/fileutils.h"
@@ -387,7 +388,7 @@ void TKeywordCommands::AppendKeywordsFromJpgFolder()
 
 void TKeywordCommands::appendKeywordsFromFolder(const QString &folder)
 {
-    const QStringList files = FindFilesRecursive(folder, QStringLiteral("*.jpg"));
+    const QStringList files = ListJpgFiles(folder);
     fWindow->GlobalKeywordList.AddStrings(GetKeywordsOfFiles(files));
     fWindow->FillKeywordListBox();
 }

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+
 using namespace orvane;
 using namespace orvane::test;
 
@@ -116,6 +118,29 @@ TEST_F(FolderLoadTest, DeletingSelectsTheNextOrTheLastShownPhoto)
     DeleteSelectedFiles(set, failed);
     ASSERT_EQ(set.CountFiltered(), 2);
     EXPECT_EQ(set.GetIfSingleSelected(), set.FilesFiltered(1));
+}
+
+TEST_F(FolderLoadTest, CardWithTrashAndBadNamesLoadsItsPhotosAndNamesTheRest)
+{
+    const QString upper = Make(QStringLiteral("DCIM/a.JPEG"));
+    const QString lower = Make(QStringLiteral("DCIM/b.jpeg"));
+    Make(QStringLiteral(".Trash-1000/files/deleted.jpg"));
+    Make(QStringLiteral(".dtrash/files/gone.jpg"));
+    const QByteArray badName = QFile::encodeName(fFolder) + "/DCIM/caf\xE9.jpg";
+    ASSERT_TRUE(WriteTestJpeg(fFolder + QStringLiteral("/DCIM/tmp.jpg"), 32, 24));
+    ASSERT_EQ(::rename(QFile::encodeName(fFolder + QStringLiteral("/DCIM/tmp.jpg")).constData(), badName.constData()), 0);
+
+    RecordingPrompter prompter;
+    ScopedPrompter scoped(&prompter);
+    TFileSet set;
+    LoadJpgFilesFromFolder(set, fFolder, false);
+
+    EXPECT_EQ(Paths(set), QStringList({upper, lower}));
+    EXPECT_FALSE(set.FilesAll(0)->BmpThumbFullName.isEmpty());
+    // Told once, by name, not dropped without a word.
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages.first().startsWith(QStringLiteral("These files cannot be opened:")));
+    EXPECT_TRUE(prompter.messages.first().contains(fFolder + QStringLiteral("/DCIM/caf"))) << prompter.messages.first().toStdString();
 }
 
 TEST_F(FolderLoadTest, AFailedMoveStopsTheWalkAndKeepsTheRest)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace orvane;
 
 namespace
@@ -171,9 +173,14 @@ TEST(KeywordFile, RefusesWhatIsNotAKeywordListAndKeepsTheList)
                    "a\0\x00\xD8\n\0",
             8)); // lone high surrogate
     const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    // Neither may hang the program: a pipe nobody writes to, and a device without end.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
 
     const TKwStringList before(QStringList { QStringLiteral("kept") });
-    for (const QString &name : { jpeg, huge, nul, badUtf8, badUtf16, missing, dir.path() }) {
+    for (const QString &name : { jpeg, huge, nul, badUtf8, badUtf16, missing, dir.path(), pipe, zero }) {
         TKwStringList list = before;
         QString error;
         EXPECT_FALSE(LoadKeywordFile(name, list, error)) << name.toStdString();

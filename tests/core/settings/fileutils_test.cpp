@@ -14,6 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orvane {
 namespace {
 
@@ -159,41 +163,133 @@ TEST(FindFilesRecursiveTest, OwnFilesFirstThenSubfoldersDepthFirst)
     const QString c = tree.file(QStringLiteral("sub/c.jpg"));
     const QString d = tree.file(QStringLiteral("sub/deeper/d.Jpg"));
     const QString e = tree.file(QStringLiteral("x.jpg/e.jpg"));
-    const QString f = tree.file(QStringLiteral(".hiddenfolder/f.jpg"));
 
     // Without the trailing delimiter the paths must come out the same.
     QString folder = tree.root();
     folder.chop(1);
     const QStringList found = FindFilesRecursive(folder, QStringLiteral("*.jpg"));
 
-    ASSERT_EQ(found.size(), 7) << found.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(found.size(), 6) << found.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(toSet(found.mid(0, 3)), (QSet<QString>{a, upper, hidden}));
-    EXPECT_EQ(toSet(found.mid(3)), (QSet<QString>{c, d, e, f}));
+    EXPECT_EQ(toSet(found.mid(3)), (QSet<QString>{c, d, e}));
     // A folder's own files come before those of its subfolders.
     EXPECT_EQ(found.indexOf(d), found.indexOf(c) + 1);
     // The folder named like a photo is walked into, never listed itself.
     EXPECT_FALSE(found.contains(tree.root() + QStringLiteral("x.jpg")));
 }
 
-TEST(FindFilesRecursiveTest, DirectoryLinksBackIntoTheWalkAreNotFollowed)
+TEST(FindFilesRecursiveTest, EachRealFolderAndPhotoOnceHowEverManyLinksLeadThere)
 {
     FileTree tree;
-    const QString top = tree.file(QStringLiteral("top.jpg"));
-    const QString inner = tree.file(QStringLiteral("sub/inner.jpg"));
-    const QString other = tree.file(QStringLiteral("other/other.jpg"));
-    tree.link(tree.root(), QStringLiteral("sub/up"));
-    tree.link(tree.root() + QStringLiteral("sub"), QStringLiteral("sub/self"));
-    tree.link(tree.root() + QStringLiteral("sub"), QStringLiteral("sub/x.jpg"));
-    // A link to a folder beside the walk is no loop and is followed.
-    tree.link(tree.root() + QStringLiteral("other"), QStringLiteral("sub/toOther"));
+    const QString top = tree.file(QStringLiteral("walk/top.jpg"));
+    const QString inner = tree.file(QStringLiteral("walk/sub/inner.jpg"));
+    tree.file(QStringLiteral("outside/o.jpg"));
+    const QString walk = tree.root() + QStringLiteral("walk/");
+    tree.link(walk, QStringLiteral("walk/sub/up"));
+    tree.link(walk + QStringLiteral("sub"), QStringLiteral("walk/sub/self"));
+    tree.link(walk + QStringLiteral("sub"), QStringLiteral("walk/sub/x.jpg"));
+    // Links to folders that hold the starting folder: its parent and the root of the disk.
+    tree.link(tree.root(), QStringLiteral("walk/parent"));
+    tree.link(QStringLiteral("/"), QStringLiteral("walk/root"));
+    // A fan: each level holds two links to the next, so following links naively reaches the last
+    // level 2^24 times.
+    const int levels = 24;
+    for (int i = 0; i < levels; ++i) {
+        tree.folder(QStringLiteral("walk/fan/%1").arg(i));
+    }
+    tree.file(QStringLiteral("walk/fan/%1/deep.jpg").arg(levels - 1));
+    for (int i = 0; i + 1 < levels; ++i) {
+        const QString next = walk + QStringLiteral("fan/%1").arg(i + 1);
+        tree.link(next, QStringLiteral("walk/fan/%1/a").arg(i));
+        tree.link(next, QStringLiteral("walk/fan/%1/b").arg(i));
+    }
+    // A folder beside the walk is followed once, and its photo counted once.
+    tree.link(tree.root() + QStringLiteral("outside"), QStringLiteral("walk/out1"));
+    tree.link(tree.root() + QStringLiteral("outside"), QStringLiteral("walk/sub/out2"));
 
-    const QStringList found = FindFilesRecursive(tree.root(), QStringLiteral("*.jpg"));
+    const QStringList found = FindFilesRecursive(walk, QStringLiteral("*.jpg"));
 
     EXPECT_EQ(found.count(top), 1);
     EXPECT_EQ(found.count(inner), 1);
-    EXPECT_EQ(found.count(other), 1);
-    EXPECT_TRUE(found.contains(tree.root() + QStringLiteral("sub/toOther/other.jpg")));
+    EXPECT_EQ(found.filter(QStringLiteral("/deep.jpg")).size(), 1);
+    EXPECT_EQ(found.filter(QStringLiteral("/o.jpg")).size(), 1);
     EXPECT_EQ(found.size(), 4) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// Walks a copy of what a memory card or USB stick holds.
+TEST(ListFilesRecursiveTest, PhotosOnlyFromVisibleFoldersAndRegularFiles)
+{
+    FileTree tree;
+    const QString root = tree.root();
+    const QString plain = tree.file(QStringLiteral("DCIM/a.JPEG"));
+    const QString lower = tree.file(QStringLiteral("DCIM/b.jpeg"));
+    const QString jpg = tree.file(QStringLiteral("DCIM/c.jpg"));
+    // Deleted photos and program stores: never photos of the folder.
+    tree.file(QStringLiteral(".Trash-1000/files/deleted.jpg"));
+    tree.file(QStringLiteral(".Trash-1000/info/deleted.jpg.trashinfo"));
+    tree.file(QStringLiteral(".dtrash/files/gone.jpg"));
+    tree.file(QStringLiteral("DCIM/.thumbnails/t.jpg"));
+    // A link to a photo is a photo; links to devices, pipes and nowhere are not.
+    const QString viaLink = root + QStringLiteral("DCIM/link.jpg");
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("elsewhere.dat"), viaLink));
+    tree.file(QStringLiteral("elsewhere.dat"));
+    tree.link(QStringLiteral("/dev/zero"), QStringLiteral("DCIM/zero.jpg"));
+    tree.link(root + QStringLiteral("missing.jpg"), QStringLiteral("DCIM/dangling.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("DCIM/pipe.jpg")).constData(), 0600), 0);
+    // A name that is not UTF-8 ("\xFF.jpg") cannot be named by a path string again.
+    const QByteArray rawName = QFile::encodeName(root + QStringLiteral("DCIM/")) + "bad\xFF.jpg";
+    const int fd = ::open(rawName.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    // Sparse: huge on paper, nothing on disk.
+    const QString huge = tree.file(QStringLiteral("DCIM/huge.jpg"));
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), qint64(2048) * 1024 * 1024), 0);
+
+    const TFolderListing listing = ListFilesRecursive(
+        root, {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, qint64(512) * 1024 * 1024);
+
+    EXPECT_EQ(toSet(listing.files), (QSet<QString>{plain, lower, jpg, viaLink}))
+        << listing.files.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(listing.unnamable.size(), 1);
+    EXPECT_TRUE(listing.unnamable.first().startsWith(root + QStringLiteral("DCIM/bad")));
+    EXPECT_EQ(listing.tooLarge, QStringList{huge});
+
+    // The hidden folder that the user opens on purpose is walked.
+    EXPECT_EQ(FindFilesRecursive(root + QStringLiteral(".dtrash"), QStringLiteral("*.jpg")).size(), 1);
+}
+
+TEST(ReadRegularFileTest, ReadsOnlyRegularFilesWithinTheBound)
+{
+    FileTree tree;
+    const QString text = tree.file(QStringLiteral("list.txt"), "abc");
+    const QString big = tree.file(QStringLiteral("big.txt"), QByteArray(11, 'x'));
+    const QString pipe = tree.root() + QStringLiteral("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString deviceLink = tree.root() + QStringLiteral("zero.txt");
+    tree.link(QStringLiteral("/dev/zero"), QStringLiteral("zero.txt"));
+
+    struct Case
+    {
+        QString path;
+        TReadFileResult result;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {text, TReadFileResult::Read, "abc"},
+        {big, TReadFileResult::TooLarge, {}},
+        // Neither may block or run on for ever.
+        {pipe, TReadFileResult::NotRegular, {}},
+        {deviceLink, TReadFileResult::NotRegular, {}},
+        {tree.root(), TReadFileResult::NotRegular, {}},
+        {tree.root() + QStringLiteral("missing.txt"), TReadFileResult::Missing, {}},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes = "stale";
+        QString error;
+        EXPECT_EQ(ReadRegularFile(c.path, 10, bytes, &error), c.result) << c.path.toStdString();
+        EXPECT_EQ(bytes, c.bytes) << c.path.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.result == TReadFileResult::Read) << c.path.toStdString();
+    }
 }
 
 TEST(FindFilesRecursiveTest, UnreadableFolderIsSkipped)

@@ -79,8 +79,15 @@ TEST(IniDocumentTest, LoadsUtf8AndRefusesOtherBytes)
     const Case cases[] = {
         {"\xEF\xBB\xBF[S]\r\nK=\xC3\xA9\r\n", TIniDocument::LoadResult::Loaded},
         {"[S]\r\nK=\xC3\xA9\r\n", TIniDocument::LoadResult::Loaded},
+        // Lines ending in a lone CR (old Mac editors) or mixed.
+        {"[S]\rK=\xC3\xA9\r", TIniDocument::LoadResult::Loaded},
+        {"[X]\r\nY=1\n[S]\rK=\xC3\xA9", TIniDocument::LoadResult::Loaded},
         {"[S]\r\nK=\xE9\r\n", TIniDocument::LoadResult::NotUtf8},
-        {QByteArray(64, '\0'), TIniDocument::LoadResult::NotUtf8},
+        // What a crash mid-write leaves, and text that holds no settings: writing either back
+        // would destroy it.
+        {QByteArray(64, '\0'), TIniDocument::LoadResult::NotSettings},
+        {"[S]\r\nK=\x01\x02\r\n", TIniDocument::LoadResult::NotSettings},
+        {"just some notes\nabout nothing\n", TIniDocument::LoadResult::NotSettings},
     };
     for (const Case &c : cases) {
         QFile file(path);
@@ -94,6 +101,42 @@ TEST(IniDocumentTest, LoadsUtf8AndRefusesOtherBytes)
             EXPECT_TRUE(ini.sections().isEmpty());
         }
     }
+}
+
+TEST(IniDocumentTest, NoValueCanStartALineOrSection)
+{
+    TIniDocument ini;
+    EXPECT_TRUE(ini.writeString(QStringLiteral("MRU"), QStringLiteral("MRU1"), QStringLiteral("/photos/a\tb")));
+    for (const QString &planted : {QStringLiteral("/x\n[OPTIONS]\nDEL_CONFIRM=2"), QStringLiteral("/x\r[MISC]"),
+                                   QStringLiteral("/x\rY=1"), QStringLiteral("bell\a")}) {
+        EXPECT_FALSE(ini.writeString(QStringLiteral("MRU"), QStringLiteral("MRU1"), planted));
+        EXPECT_FALSE(ini.writeString(QStringLiteral("MRU"), QStringLiteral("MRU2"), planted));
+    }
+    EXPECT_EQ(ini.toBytes(), QByteArray("\xEF\xBB\xBF[MRU]\r\nMRU1=/photos/a\tb\r\n\r\n"));
+}
+
+TEST(IniDocumentTest, ManyKeysKeepFirstValueAndCaseInsensitiveLookup)
+{
+    // One large section and duplicates far apart: the index must agree with a linear search.
+    QString text = QStringLiteral("[Big]\n");
+    const int count = 80000;
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("Key%1=%1\n").arg(i);
+    }
+    text += QStringLiteral("KEY5=late duplicate\n[big]\nkey7=also late\n[Other]\nKey5=other\n");
+    TIniDocument ini;
+    ini.parse(text);
+    EXPECT_EQ(ini.keys(QStringLiteral("BIG")).size(), count);
+    EXPECT_EQ(ini.readString(QStringLiteral("big"), QStringLiteral("key5"), QString()), QStringLiteral("5"));
+    EXPECT_EQ(ini.readString(QStringLiteral("BIG"), QStringLiteral("KEY7"), QString()), QStringLiteral("7"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Big"), QStringLiteral("Key79999"), -1), 79999);
+    EXPECT_EQ(ini.readString(QStringLiteral("other"), QStringLiteral("key5"), QString()), QStringLiteral("other"));
+    // Erasing a section keeps the lookup of the ones after it right.
+    ini.eraseSection(QStringLiteral("BIG"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Other"), QStringLiteral("KEY5"), QString()), QStringLiteral("other"));
+    ini.writeString(QStringLiteral("Other"), QStringLiteral("key5"), QStringLiteral("new"));
+    EXPECT_EQ(ini.keys(QStringLiteral("Other")), QStringList{QStringLiteral("Key5")});
+    EXPECT_EQ(ini.readString(QStringLiteral("OTHER"), QStringLiteral("KEY5"), QString()), QStringLiteral("new"));
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace orvane {
 namespace {
 
@@ -377,6 +379,76 @@ TEST_F(SettingsTest, CorruptFileIsSetAsideNotDeleted)
     TIniDocument ini;
     ASSERT_EQ(ini.loadFromFile(iniPath()), TIniDocument::LoadResult::Loaded);
     EXPECT_EQ(ini.readInteger(QStringLiteral("THUMBNAIL"), QStringLiteral("GAP"), 0), 5);
+}
+
+TEST_F(SettingsTest, DamagedOrForeignFilesAreReadOrKeptNeverOverwritten)
+{
+    // Random bytes decode as Windows-1252 as well; they must still not be taken for settings.
+    QByteArray random(4096, '\0');
+    quint32 seed = 12345;
+    for (char &byte : random) {
+        seed = seed * 1103515245u + 12345u;
+        byte = char(seed >> 24);
+    }
+    writeFile(iniPath(), random);
+    {
+        const auto settings = open();
+        EXPECT_EQ(settings->GAP(), 5);
+        settings->setGAP(9);
+    }
+    EXPECT_EQ(readFile(iniPath() + QStringLiteral(".bad")), random);
+    EXPECT_EQ(open()->GAP(), 9);
+
+    // Line ends of every kind: read whole, and left as they are.
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"CR only", "\xEF\xBB\xBF[THUMBNAIL]\rGAP=12\rBMP_WIDTH=300\r[MRU]\rMRU1=/photos/a\r"},
+        {"mixed", "[THUMBNAIL]\r\nGAP=12\nBMP_WIDTH=300\r[MRU]\r\nMRU1=/photos/a"},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(iniPath() + QStringLiteral(".bad"));
+        writeFile(iniPath(), c.bytes);
+        {
+            const auto settings = open();
+            EXPECT_EQ(settings->GAP(), 12) << c.name;
+            EXPECT_EQ(settings->BMP_WIDTH(), 300) << c.name;
+            EXPECT_EQ(settings->GetMRUList(), QStringList{QStringLiteral("/photos/a")}) << c.name;
+        }
+        EXPECT_EQ(readFile(iniPath()), c.bytes) << c.name;
+        EXPECT_FALSE(QFile::exists(iniPath() + QStringLiteral(".bad"))) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, FolderNamesThatCannotBeStoredWholeAreNotRemembered)
+{
+    const auto settings = open();
+    settings->AddToMRU(QStringLiteral("/photos/a"));
+    settings->AddToMRU(QStringLiteral("/photos/x\n[OPTIONS]\nDEL_CONFIRM=2"));
+    settings->AddToMRU(QStringLiteral("/photos/y\r[MISC]"));
+    settings->AddToMRU(QStringLiteral(" /photos/padded "));
+    EXPECT_EQ(settings->GetMRUList(), QStringList{QStringLiteral("/photos/a")});
+    settings->setLastKeywordsFileFolder(QStringLiteral("/lists\n[THUMBNAIL]\nGAP=77"));
+    const auto reread = open();
+    EXPECT_EQ(reread->GetMRUList(), QStringList{QStringLiteral("/photos/a")});
+    EXPECT_EQ(reread->ConfirmKeywordDel(), 3);
+    EXPECT_EQ(reread->GAP(), 5);
+    EXPECT_FALSE(QString::fromUtf8(readFile(iniPath())).contains(QStringLiteral("/lists")));
+}
+
+TEST_F(SettingsTest, APipeNamedAsTheSettingsFileIsSetAside)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600), 0);
+    {
+        const auto settings = open();
+        EXPECT_EQ(settings->GAP(), 5);
+    }
+    EXPECT_TRUE(QFileInfo(iniPath() + QStringLiteral(".bad")).exists());
+    TIniDocument ini;
+    EXPECT_EQ(ini.loadFromFile(iniPath()), TIniDocument::LoadResult::Loaded);
 }
 
 TEST_F(SettingsTest, ProcessWideObjectLivesInTheDataFolder)
