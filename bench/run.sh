@@ -24,6 +24,10 @@ QT_QPA_PLATFORM=offscreen "$ORVANE_BUILD/bench_grid_paint"
 # Warm re-open of 10,000 cached photos without ExifTool (goal: under 1 s of CPU, linear growth).
 "$ORVANE_BUILD/bench_warm_reopen" --photos "${BENCH_REOPEN_PHOTOS:-10000}" --rounds "${BENCH_REOPEN_ROUNDS:-3}"
 
+# Warm re-open of 10,000 photos all named cover.jpg (one per album) against 10,000 distinct names
+# (goal: ratio about 1.0).
+"$ORVANE_BUILD/bench_same_names" --photos "${BENCH_SAME_NAMES_PHOTOS:-10000}" --rounds "${BENCH_SAME_NAMES_ROUNDS:-3}"
+
 # Cascade filter picks and text filters, and "Refresh Filter", on 10,000 photos with 5 to 15 of
 # 2,000 keywords each, built in memory (goal: each under 50 ms median).
 QT_QPA_PLATFORM=offscreen "$ORVANE_BUILD/bench_cascade_filter" --photos "${BENCH_CASCADE_PHOTOS:-10000}"

@@ -12,12 +12,13 @@ namespace orvane::test {
 TestFolders::TestFolders()
 {
     fValid = fDir.isValid();
-    for (const char *name : {"data", "tmp", "share", "home"}) {
+    for (const char *name : {"data", "tmp", "share", "home", "cache"}) {
         fValid = fValid && QDir(fDir.path()).mkpath(QLatin1String(name));
     }
     setEnvironment("TMPDIR", filePath(QStringLiteral("tmp")));
     setEnvironment("XDG_DATA_HOME", filePath(QStringLiteral("share")));
     setEnvironment("HOME", filePath(QStringLiteral("home")));
+    setEnvironment("XDG_CACHE_HOME", filePath(QStringLiteral("cache")));
     SetDataFolder(filePath(QStringLiteral("data")) + QLatin1Char('/'));
     FreeSettings();
 }

@@ -10,8 +10,9 @@
 
 namespace orvane::test {
 
-// data/ holds the settings file (the data folder), tmp/ is TMPDIR (the default thumbnail cache
-// and the argument files live below it), share/ is XDG_DATA_HOME and home/ is HOME (the trash).
+// data/ holds the settings file (the data folder), tmp/ is TMPDIR, cache/ is XDG_CACHE_HOME (the
+// default thumbnail cache and the argument files live below it), share/ is XDG_DATA_HOME and
+// home/ is HOME (the trash).
 // Settings are freed on creation and on destruction, so the next Settings() opens a fresh file
 // here; every environment variable it changes is restored when it goes away.
 class TestFolders

@@ -4,6 +4,7 @@
 #include "core/model/keywordtext.h"
 
 #include "core/settings/fontwrapper.h"
+#include "core/settings/privatefolder.h"
 #include "core/settings/prompter.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,11 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLockFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSaveFile>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -50,10 +54,44 @@ QString boolText(bool value)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString longTempFolder()
+// The program's own lasting folder for its cache and temporary files: the user's cache folder,
+// which is what the per-user temporary folder of the Windows program is, unlike the shared /tmp.
+QString userCacheFolder()
 {
-    const QString canonical = QFileInfo(QDir::tempPath()).canonicalFilePath();
-    return withDelimiter(canonical.isEmpty() ? QDir::tempPath() : canonical);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/orvane");
+    }
+    return withDelimiter(folder);
+}
+
+// Says once per folder and run that a folder was passed over, and where the files go instead.
+void reportUnsafeFolder(const QString &folder, const QString &problem, const QString &instead)
+{
+    static QMutex lock;
+    static QSet<QString> reported;
+    {
+        QMutexLocker locker(&lock);
+        if (reported.contains(folder)) {
+            return;
+        }
+        reported.insert(folder);
+    }
+    ShowMessage(QStringLiteral("The cache folder %1 cannot be used safely: %2. "
+                               "Thumbnails and temporary files are kept in %3 instead.")
+                    .arg(folder, problem, instead));
+}
+
+// folder made private when it can be trusted, else a fresh private folder.
+QString privateFolderOrFresh(const QString &folder)
+{
+    const QString problem = MakePrivateFolder(folder);
+    if (problem.isEmpty()) {
+        return folder;
+    }
+    const QString fresh = NewPrivateFolder(QString(), QStringLiteral("orvane-"));
+    reportUnsafeFolder(folder, problem, fresh);
+    return fresh;
 }
 
 bool writeFileAtomically(const QString &fileName, const QByteArray &bytes)
@@ -122,7 +160,8 @@ QString gProgramName;
 } // namespace
 
 TSettings::TSettings(const QString &iniFileName, const QString &folderTemp)
-    : fFolderTemp(folderTemp.isEmpty() ? longTempFolder() : withDelimiter(folderTemp)), fIniFileName(iniFileName)
+    : fFolderTemp(privateFolderOrFresh(folderTemp.isEmpty() ? userCacheFolder() : withDelimiter(folderTemp))),
+      fIniFileName(iniFileName)
 {
     const QFileInfo info(iniFileName);
     fIniFileNameBackup = withDelimiter(info.path()) + info.completeBaseName() + QStringLiteral("_tmp.ini");
@@ -361,7 +400,24 @@ QString TSettings::FolderThumbsRootPlace() const
 
 QString TSettings::FolderThumbsRoot() const
 {
-    return FolderThumbsRootPlace() + QStringLiteral("KW_CACHE/");
+    // Checked on every use: a folder deleted meanwhile is made again, privately.
+    const QString wanted = FolderThumbsRootPlace() + QStringLiteral("KW_CACHE/");
+    const QString problem = MakePrivateFolder(wanted);
+    if (problem.isEmpty()) {
+        return wanted;
+    }
+    QMutexLocker locker(&fRootLock);
+    if (fRootReplaced != wanted) {
+        // The default cache when it is sound (it is lasting), otherwise a fresh folder.
+        QString instead = fFolderTemp + QStringLiteral("KW_CACHE/");
+        if (instead == wanted || !MakePrivateFolder(instead).isEmpty()) {
+            instead = NewPrivateFolder(fFolderTemp, QStringLiteral("KW_CACHE-"));
+        }
+        fRootReplaced = wanted;
+        fRootReplacement = instead;
+        reportUnsafeFolder(wanted, problem, instead);
+    }
+    return fRootReplacement;
 }
 
 QString TSettings::FolderThumbs() const

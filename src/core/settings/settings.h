@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -22,8 +23,8 @@ class TSettings
 {
 public:
     // Opens (or, when missing, creates) the settings file iniFileName. The backup file lies
-    // beside it, named with "_tmp" before the ".ini". folderTemp defaults to the system's
-    // temporary folder; both folders get a trailing delimiter.
+    // beside it, named with "_tmp" before the ".ini". folderTemp defaults to the user's cache
+    // folder; both folders get a trailing delimiter.
     explicit TSettings(const QString &iniFileName, const QString &folderTemp = QString());
     // Writes unsaved changes.
     ~TSettings();
@@ -49,10 +50,15 @@ public:
     bool PreserveFileDateTime() const { return fPreserveFileDateTime; }
     // The effective cache place: FolderTemp while UseWinTmpFolder is on.
     QString FolderThumbsRootPlace() const;
-    // FolderThumbsRootPlace + "KW_CACHE/".
+    // FolderThumbsRootPlace + "KW_CACHE/", created private (mode 0700) when missing. When that
+    // folder cannot be trusted (a link, another user's, writable by others) the user is told once
+    // and a private folder is returned instead: the default cache when sound, else a fresh one.
     QString FolderThumbsRoot() const;
     // FolderThumbsRoot + "T<BMP_WIDTH>_<BMP_HEIGHT>/".
     QString FolderThumbs() const;
+    // The program's private folder for its cache and temporary files, with trailing delimiter:
+    // the user's cache folder (XDG_CACHE_HOME) unless given, checked and made private at creation,
+    // or a fresh private folder when it cannot be trusted.
     QString FolderTemp() const { return fFolderTemp; }
     const TFont &KeywordListFont() const { return fKeywordListFont; }
     QString StyleName() const { return fStyleName; }
@@ -143,6 +149,10 @@ private:
     void setAside(const QByteArray &originalBytes);
 
     QString fFolderTemp;
+    // The cache root that was passed over, and the private folder used in its place.
+    mutable QMutex fRootLock;
+    mutable QString fRootReplaced;
+    mutable QString fRootReplacement;
     std::unique_ptr<TIniDocument> fIniFile;
     QString fIniFileName;
     QString fIniFileNameBackup;

@@ -35,6 +35,12 @@ void TCreateThumbsThread::Execute()
             return;
         }
         const QString &jpg = fileInfo->JpgFullName;
+        if (!fCache.Usable()) {
+            fileInfo->BmpThumbFullName.clear();
+            ++fFailedCount;
+            fThumbsDoneCount.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
         QString thumb = fCache.FindCachedThumb(jpg, ForceRecreateThumbs);
         const bool cached = !thumb.isEmpty();
         bool present = cached;
@@ -51,8 +57,12 @@ void TCreateThumbsThread::Execute()
             } catch (const std::bad_alloc &) {
                 made = false; // this photo is too much for memory; the next one may not be
             }
+            if (made && !fCache.WriteThumbIndex(jpg, thumb)) {
+                // A thumbnail nobody can find again would only fill the disk.
+                QFile::remove(thumb);
+                made = false;
+            }
             if (made) {
-                fCache.WriteThumbIndex(jpg, thumb);
                 ++fMadeCount;
                 present = true;
             } else {

@@ -27,9 +27,10 @@ public:
     // The builder's loop, run on the thread (also callable directly). For each record: the cached
     // thumbnail is taken, or (when there is none or a rebuild is forced) made and indexed; the
     // record's BmpThumbFullName becomes the thumbnail's path, or empty when the photo could not be
-    // decoded; the shared done count goes up by one. A photo that cannot be decoded never stops the
-    // loop. Only a missing TurboJPEG library ends it early, leaving the rest of the share untouched.
-    // Writes nothing but the BmpThumbFullName of its own records.
+    // decoded or indexed (a thumbnail whose index cannot be written is removed again) or the cache
+    // folder is unusable; the shared done count goes up by one. A photo that cannot be decoded
+    // never stops the loop. Only a missing TurboJPEG library ends it early, leaving the rest of the
+    // share untouched. Writes nothing but the BmpThumbFullName of its own records.
     void Execute();
 
     // Results, read after the thread has finished.

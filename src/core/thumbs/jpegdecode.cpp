@@ -1,6 +1,7 @@
 // Decoding JPEG files through TurboJPEG at the smallest n/8 scale that still covers a box.
 #include "core/thumbs/jpegdecode.h"
 
+#include "core/settings/privatefolder.h"
 #include "core/thumbs/resamplebitmap.h"
 
 #include <QFile>
@@ -34,8 +35,6 @@ struct TurboJPEGTable
 // 65535 x 65535, and several builders decode at once. For thumbnails, real photos of up to about
 // 2.5 gigapixels still fit at 1/8 scale.
 constexpr qint64 kMaxDecodedPixels = 40'000'000;
-// Files larger than this are not photos we can hold in memory for a decode.
-constexpr qint64 kMaxJpegFileSize = qint64(1) << 31;
 
 struct LibraryState
 {
@@ -193,7 +192,7 @@ bool decodeInto(const QString &jpegPath, int boxWidth, int boxHeight, QImage &im
         return false;
     }
     const qint64 size = file.size();
-    if (size <= 0 || size >= kMaxJpegFileSize) {
+    if (size <= 0 || size > MaxJpegFileSize) {
         return false;
     }
     thread_local FileBuffer buffer;
@@ -252,7 +251,7 @@ QImage DecodeJpegScaled(const QString &jpegPath, int boxWidth, int boxHeight)
 bool DecodeJpegToBmpFile(const QString &jpegPath, const QString &bmpPath, int boxWidth, int boxHeight)
 {
     const QImage image = DecodeJpegScaled(jpegPath, boxWidth, boxHeight);
-    return !image.isNull() && image.save(bmpPath, "BMP");
+    return !image.isNull() && WritePrivateFile(bmpPath, [&image](QIODevice &file) { return image.save(&file, "BMP"); });
 }
 
 bool MakeThumbnail(const QString &jpegPath, const QString &bmpPath, int boxWidth, int boxHeight)
@@ -265,11 +264,9 @@ bool MakeThumbnail(const QString &jpegPath, const QString &bmpPath, int boxWidth
     const QSize fitted = FitSize(decoded.width(), decoded.height(), boxWidth, boxHeight);
     QImage image = decoded;
     ResampleBitmap(fitted.width(), fitted.height(), image, rmFast);
-    if (!image.save(bmpPath, "BMP")) {
-        QFile::remove(bmpPath);
-        return false;
-    }
-    return true;
+    // Written new and renamed into place: a forced rebuild replaces the old file, never writes
+    // through it.
+    return WritePrivateFile(bmpPath, [&image](QIODevice &file) { return image.save(&file, "BMP"); });
 }
 
 QImage LoadScaledBitmap(const QString &jpegPath, int boxWidth, int boxHeight, bool swapBox)

@@ -27,6 +27,10 @@ void UnloadTurboJPEG();
 // Chooses the library the next automatic load uses; packagers and tests set it.
 void SetTurboJPEGLibraryName(const QString &libraryName);
 
+// Photo files larger than this are not decoded: the whole file would have to be read into memory,
+// by several builders at once. Real JPEG photos are far smaller.
+inline constexpr qint64 MaxJpegFileSize = qint64(512) * 1024 * 1024;
+
 // The smallest n in 1..7 at which both n/8-scaled dimensions exceed the box, else 8.
 int ChooseScaleNumerator(int width, int height, int boxWidth, int boxHeight);
 // The size that fits the box keeping the aspect ratio, rounded half to even; small pictures are
@@ -34,15 +38,17 @@ int ChooseScaleNumerator(int width, int height, int boxWidth, int boxHeight);
 QSize FitSize(int width, int height, int boxWidth, int boxHeight);
 
 // Decodes the JPEG at the scale ChooseScaleNumerator picks for the box (not fitted). A file that
-// cannot be read, is not a complete JPEG, or would decode to an absurd size gives a null image.
+// cannot be read, is larger than MaxJpegFileSize, is not a complete JPEG, or would decode to an
+// absurd size gives a null image.
 // Throws ETurboJPEG when the library is unavailable.
 QImage DecodeJpegScaled(const QString &jpegPath, int boxWidth, int boxHeight);
 
 // Writes the scaled decode (not fitted) as a BMP file. Throws ETurboJPEG like DecodeJpegScaled.
 bool DecodeJpegToBmpFile(const QString &jpegPath, const QString &bmpPath, int boxWidth, int boxHeight);
 
-// Leaves at bmpPath a BMP of the photo fitted into the box (fast resampling). False, with no file
-// written, when the photo cannot be decoded. Throws ETurboJPEG like DecodeJpegScaled.
+// Leaves at bmpPath a BMP of the photo fitted into the box (fast resampling), readable by the user
+// alone; whatever was at bmpPath (a link included) is replaced, not written through. False, with no
+// file written, when the photo cannot be decoded. Throws ETurboJPEG like DecodeJpegScaled.
 bool MakeThumbnail(const QString &jpegPath, const QString &bmpPath, int boxWidth, int boxHeight);
 
 // The photo fitted into the box with quality resampling, or a null image. swapBox exchanges the

@@ -2,15 +2,13 @@
 #include "core/thumbs/thumbcache.h"
 
 #include "core/settings/fileutils.h"
+#include "core/settings/privatefolder.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbsize.h"
 
-#include <QDir>
-#include <QDirIterator>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-
-#include <algorithm>
 
 namespace orvane {
 
@@ -18,7 +16,10 @@ namespace {
 
 // Index files are a path and a file name; anything larger is not one of ours.
 constexpr qint64 kMaxIndexFileSize = 64 * 1024;
-constexpr int kIndexNumbers = 9999;
+// The longest file name the file systems we run on accept, in bytes.
+constexpr qsizetype kMaxFileNameBytes = 255;
+// Hex digits of the path hash in an index name: 128 bits keep any two paths apart.
+constexpr qsizetype kHashDigits = 32;
 
 // The photo's file name without its extension: what its index file names start with.
 QString indexBaseName(const QString &jpgFullName)
@@ -85,75 +86,55 @@ bool CreateCacheFolders(const QString &folderThumbsRoot)
 {
     bool ok = true;
     for (const TThumbSize &size : ThumbSizes()) {
-        ok = QDir().mkpath(ThumbSizeFolder(folderThumbsRoot, size.Width(), size.Height())) && ok;
+        ok = MakePrivateFolder(ThumbSizeFolder(folderThumbsRoot, size.Width(), size.Height())).isEmpty() && ok;
     }
     return ok;
 }
 
-TThumbCache::TThumbCache(const QString &folderThumbs) : fFolderThumbs(folderThumbs)
+TThumbCache::TThumbCache(const QString &folderThumbs) : fFolderThumbs(folderThumbs) {}
+
+bool TThumbCache::Prepare()
 {
-    QDirIterator it(folderThumbs, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot >= 0) {
-            fIndexFiles[name.left(dot)].append(name);
-        }
+    const QString problem = MakePrivateFolder(fFolderThumbs);
+    if (!problem.isEmpty()) {
+        qWarning("Thumbnail folder %s not used: %s", qPrintable(fFolderThumbs), qPrintable(problem));
     }
-    for (QStringList &names : fIndexFiles) {
-        std::sort(names.begin(), names.end());
+    fUsable = problem.isEmpty();
+    return fUsable;
+}
+
+QString TThumbCache::IndexFileName(const QString &jpgFullName)
+{
+    const QByteArray hash = QCryptographicHash::hash(jpgFullName.toUtf8(), QCryptographicHash::Sha256).toHex();
+    QString base = indexBaseName(jpgFullName);
+    while (base.toUtf8().size() > kMaxFileNameBytes - 1 - kHashDigits) {
+        base.chop(base.size() >= 2 && base.back().isLowSurrogate() ? 2 : 1);
     }
+    return base + QLatin1Char('.') + QString::fromLatin1(hash.left(kHashDigits));
 }
 
 QString TThumbCache::FindCachedThumb(const QString &jpgFullName, bool forceRecreateThumbs) const
 {
-    const auto found = fIndexFiles.constFind(indexBaseName(jpgFullName));
-    if (found == fIndexFiles.constEnd()) {
+    const QString indexPath = fFolderThumbs + IndexFileName(jpgFullName);
+    const QStringList lines = readLines(indexPath);
+    if (lines.size() < 2 || lines.at(0) != jpgFullName) {
         return {};
     }
-    for (const QString &indexName : *found) {
-        const QString indexPath = fFolderThumbs + indexName;
-        const QStringList lines = readLines(indexPath);
-        if (lines.size() < 2 || lines.at(0) != jpgFullName) {
-            continue;
-        }
-        const QString thumb = fFolderThumbs + lines.at(1);
-        const bool exists = isPlainFileName(lines.at(1)) && QFileInfo(thumb).isFile();
-        // An index of this photo whose thumbnail is gone is of no further use to anyone.
-        if (forceRecreateThumbs || !exists) {
-            QFile::remove(indexPath);
-        }
-        if (exists) {
-            return thumb;
-        }
+    const QString thumb = fFolderThumbs + lines.at(1);
+    const QFileInfo thumbInfo(thumb);
+    const bool exists = isPlainFileName(lines.at(1)) && !thumbInfo.isSymLink() && thumbInfo.isFile();
+    // An index whose thumbnail is gone is of no further use to anyone.
+    if (forceRecreateThumbs || !exists) {
+        QFile::remove(indexPath);
     }
-    return {};
+    return exists ? thumb : QString();
 }
 
 bool TThumbCache::WriteThumbIndex(const QString &jpgFullName, const QString &bmpFullName) const
 {
     const QByteArray content
         = (jpgFullName + QStringLiteral("\r\n") + QFileInfo(bmpFullName).fileName() + QStringLiteral("\r\n")).toUtf8();
-    const QString base = fFolderThumbs + indexBaseName(jpgFullName) + QLatin1Char('.');
-    for (int n = 0; n < kIndexNumbers; ++n) {
-        const QString candidate = base + QString::asprintf("%.4d", n);
-        QFile file(candidate);
-        // Creating only when absent claims the number atomically against other builders.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            const bool written = file.write(content) == content.size() && file.flush();
-            file.close();
-            if (!written) {
-                file.remove();
-            }
-            return written;
-        }
-        const QFileInfo taken(candidate);
-        if (!taken.exists() && !taken.isSymLink()) {
-            return false; // not a taken number but a folder we cannot write to
-        }
-    }
-    return false;
+    return WritePrivateFile(fFolderThumbs + IndexFileName(jpgFullName), content);
 }
 
 QString TThumbCache::NewThumbFullName() const

@@ -1,14 +1,16 @@
 // The thumbnail cache on disk: one folder per thumbnail size holding the thumbnails as BMP files
 // with GUID names, and two-line index files that map a photo's full path to its thumbnail.
 //
-//   <root>T200_200/{GUID}.bmp       the photo fitted into 200 x 200, not rotated
-//   <root>T200_200/IMG_0001.0000    "<photo full path>\r\n<GUID>.bmp\r\n" (UTF-8)
+//   <root>T200_200/{GUID}.bmp                  the photo fitted into 200 x 200, not rotated
+//   <root>T200_200/IMG_0001.<32 hex digits>    "<photo full path>\r\n<GUID>.bmp\r\n" (UTF-8)
 //
-// Photos with the same base name in different folders share the index names IMG_0001.0000,
-// IMG_0001.0001, ...; line 1 tells them apart.
+// An index file is named after the photo's base name and a hash of its full path, so a photo's
+// index is found by one file read however many photos share its name (cover.jpg in every album),
+// and there is no limit to how many may. Base names too long for a file name are shortened; the
+// hash keeps the names apart. Every folder is private to the user (0700) and every file is
+// written new and renamed into place (0600), never through an existing name.
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,10 +24,7 @@ QString ThumbSizeFolder(const QString &folderThumbsRoot, int width, int height);
 bool CreateCacheFolders();
 bool CreateCacheFolders(const QString &folderThumbsRoot);
 
-// One size folder of the cache, as it was when the object was made. The folder is listed once,
-// so finding a photo's thumbnail costs a look-up and a read of the index files of its base name,
-// however many photos the cache holds. Safe to use from several threads at once for different
-// photos; a photo's index files are only looked up by the thread that handles that photo.
+// One size folder of the cache. Safe to use from several threads at once for different photos.
 class TThumbCache
 {
 public:
@@ -34,13 +33,22 @@ public:
 
     const QString &FolderThumbs() const { return fFolderThumbs; }
 
+    // Creates the folder (0700, with missing parents) and checks that it is the user's own real
+    // folder. Until a failed Prepare the cache counts as usable; afterwards nothing is read from or
+    // written to it. Call before the builders start.
+    bool Prepare();
+    bool Usable() const { return fUsable; }
+
+    // The file name of jpgFullName's index: its base name (shortened to fit) + "." + 32 hex digits.
+    static QString IndexFileName(const QString &jpgFullName);
+
     // The full path of the existing thumbnail whose index names exactly jpgFullName, or empty.
-    // With forceRecreateThumbs every index file of the photo visited on the way is deleted.
+    // With forceRecreateThumbs the photo's index file is deleted. A thumbnail that is not a plain
+    // file of this folder (a link, say) counts as missing.
     QString FindCachedThumb(const QString &jpgFullName, bool forceRecreateThumbs) const;
 
-    // Records that bmpFullName (a file in this folder) is the thumbnail of jpgFullName, under the
-    // lowest free index number of the photo's base name, claimed so that two threads never take the
-    // same one. False when nothing could be written (all 9999 numbers taken, or a disk error).
+    // Records that bmpFullName (a file in this folder) is the thumbnail of jpgFullName, replacing
+    // the photo's earlier index. False when nothing could be written.
     bool WriteThumbIndex(const QString &jpgFullName, const QString &bmpFullName) const;
 
     // A fresh thumbnail path: the folder + a new GUID + ".bmp".
@@ -48,8 +56,7 @@ public:
 
 private:
     QString fFolderThumbs;
-    // Base name -> index file names present at listing time, in ascending order.
-    QHash<QString, QStringList> fIndexFiles;
+    bool fUsable = true;
 };
 
 } // namespace orvane

@@ -4,7 +4,6 @@
 #include "core/settings/settings.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 
 namespace orvane {
 
@@ -12,9 +11,8 @@ TThumbsBatch::TThumbsBatch(const QList<TFileInfo *> &records, bool forceRecreate
     : fRecords(records)
 {
     const TSettings &settings = Settings();
-    // The folder is listed once here, before any builder runs.
-    QDir().mkpath(settings.FolderThumbs());
     fCache = std::make_unique<TThumbCache>(settings.FolderThumbs());
+    fCache->Prepare();
     init(forceRecreateThumbs, settings.BMP_WIDTH(), settings.BMP_HEIGHT(), workerCount);
 }
 
@@ -22,9 +20,9 @@ TThumbsBatch::TThumbsBatch(const QList<TFileInfo *> &records, bool forceRecreate
                            int boxWidth, int boxHeight, int workerCount)
     : fRecords(records)
 {
-    // The cache usually lives in the temporary folder, which the system may have cleaned.
-    QDir().mkpath(folderThumbs);
+    // The size folder may have been deleted since the cache folders were made.
     fCache = std::make_unique<TThumbCache>(folderThumbs);
+    fCache->Prepare();
     init(forceRecreateThumbs, boxWidth, boxHeight, workerCount);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -179,6 +180,49 @@ TEST_F(JpegDecode, UndecodableFilesGiveNoPictureAndLeaveNoFile)
     }
     EXPECT_FALSE(MakeThumbnail(path(QStringLiteral("missing.jpg")), path(QStringLiteral("m.bmp")), 200, 200));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("m.bmp"))));
+}
+
+TEST_F(JpegDecode, PhotoFilesPastTheSizeBoundAreNotReadAtAll)
+{
+    // A real photo followed by a sparse tail: the decoder would happily take the photo, so only
+    // the size bound can refuse the file, before reading it into memory.
+    const QByteArray good = readFile(jpeg(QStringLiteral("good.jpg"), 640, 480));
+    const struct
+    {
+        qint64 size;
+        bool decoded;
+    } cases[] = {
+        {qint64(1) << 20, true},
+        {MaxJpegFileSize + 1, false},
+        {qint64(2) << 30, false},
+    };
+    for (const auto &c : cases) {
+        const QString file = path(QStringLiteral("padded.jpg"));
+        ASSERT_TRUE(writeFile(file, good));
+        ASSERT_TRUE(QFile(file).resize(c.size));
+        const QString bmp = path(QStringLiteral("padded.bmp"));
+        EXPECT_EQ(MakeThumbnail(file, bmp, 200, 200), c.decoded) << c.size;
+        EXPECT_EQ(QFile::exists(bmp), c.decoded) << c.size;
+        QFile::remove(bmp);
+    }
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("padded.jpg"))));
+}
+
+TEST_F(JpegDecode, ThumbnailFilesArePrivateAndReplaceALinkInsteadOfWritingThroughIt)
+{
+    const QString victim = path(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(writeFile(victim, "my notes\n"));
+    const QString bmp = path(QStringLiteral("x.bmp"));
+    ASSERT_TRUE(QFile::link(victim, bmp));
+    ASSERT_TRUE(MakeThumbnail(jpeg(QStringLiteral("a.jpg"), 400, 300), bmp, 200, 200));
+    EXPECT_EQ(readFile(victim), QByteArray("my notes\n"));
+    EXPECT_FALSE(QFileInfo(bmp).isSymLink());
+    EXPECT_EQ(QImageReader(bmp).size(), QSize(200, 150));
+    EXPECT_EQ(QFile::permissions(bmp) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+              QFileDevice::Permissions());
+    // Nothing of the writing is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("a.jpg"), QStringLiteral("notes.txt"), QStringLiteral("x.bmp")}));
 }
 
 TEST_F(JpegDecode, LoadScaledBitmapFitsTheBoxOrItsSwappedSidesAndWritesNothing)

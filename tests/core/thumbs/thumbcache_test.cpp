@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <thread>
 #include <vector>
@@ -20,6 +22,13 @@ namespace {
 
 using test::readFile;
 using test::writeFile;
+
+// The permission bits of a file or folder, links not followed.
+unsigned modeOf(const QString &path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
+}
 
 class ThumbCache : public ::testing::Test
 {
@@ -35,6 +44,7 @@ protected:
         EXPECT_TRUE(writeFile(folder + name, "BM"));
         return folder + name;
     }
+    QString indexOf(const QString &photo) const { return folder + TThumbCache::IndexFileName(photo); }
     QTemporaryDir dir;
     QString folder;
 };
@@ -53,7 +63,7 @@ TEST(ThumbSizes, SixteenSquaresInStepsOfFiftyWithTheDefaultFourth)
     EXPECT_EQ(sizes[15].Description(), QStringLiteral("800 x 800"));
 }
 
-TEST(CreateCacheFolders, MakesOneFolderPerSizeWithMissingParents)
+TEST(CreateCacheFolders, MakesOnePrivateFolderPerSizeWithMissingParents)
 {
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/not/yet/KW_CACHE/");
@@ -61,39 +71,74 @@ TEST(CreateCacheFolders, MakesOneFolderPerSizeWithMissingParents)
     QStringList expected;
     for (const TThumbSize &size : ThumbSizes()) {
         expected.append(QStringLiteral("T%1_%2").arg(size.Width()).arg(size.Height()));
+        EXPECT_EQ(modeOf(ThumbSizeFolder(root, size.Width(), size.Height())), 0700u);
     }
     QStringList found = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(expected.begin(), expected.end());
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, expected);
+    EXPECT_EQ(modeOf(root), 0700u);
+    EXPECT_EQ(modeOf(dir.path() + QStringLiteral("/not")), 0700u);
     EXPECT_EQ(ThumbSizeFolder(root, 150, 150), root + QStringLiteral("T150_150/"));
     EXPECT_TRUE(CreateCacheFolders(root)); // existing folders are fine
+
+    // A size folder that is a link is not taken for a cache folder.
+    const QString linked = dir.path() + QStringLiteral("/linked/KW_CACHE/");
+    ASSERT_TRUE(QDir().mkpath(linked));
+    ASSERT_TRUE(QFile::link(dir.path(), linked + QStringLiteral("T50_50")));
+    EXPECT_FALSE(CreateCacheFolders(linked));
 }
 
-TEST_F(ThumbCache, IndexFileIsTwoUtf8LinesUnderTheLowestFreeNumber)
+TEST_F(ThumbCache, IndexFileIsTwoPrivateUtf8LinesNamedAfterThePhotoAndItsPath)
 {
     const TThumbCache cache(folder);
     const QString photo = QStringLiteral("/fotos/Straße – 東京/Ünïcødé 日本.jpg");
     const QString thumb = thumbFile(QStringLiteral("{00000000-0000-0000-0000-000000000001}.bmp"));
     ASSERT_TRUE(cache.WriteThumbIndex(photo, thumb));
-    EXPECT_EQ(readFile(folder + QStringLiteral("Ünïcødé 日本.0000")),
+    const QString name = TThumbCache::IndexFileName(photo);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Ünïcødé 日本\\.[0-9a-f]{32}$")).match(name).hasMatch())
+        << name.toStdString();
+    EXPECT_EQ(readFile(folder + name),
               (photo + QStringLiteral("\r\n{00000000-0000-0000-0000-000000000001}.bmp\r\n")).toUtf8());
+    EXPECT_EQ(modeOf(folder + name), 0600u);
 
-    // A photo of the same name elsewhere takes the next number; a freed number is reused.
+    // A photo of the same name elsewhere gets its own index; writing again replaces, not adds.
     const QString other = QStringLiteral("/elsewhere/Ünïcødé 日本.jpg");
     ASSERT_TRUE(cache.WriteThumbIndex(other, thumbFile(QStringLiteral("b.bmp"))));
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("Ünïcødé 日本.0001")));
-    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("Ünïcødé 日本.0000")));
     ASSERT_TRUE(cache.WriteThumbIndex(photo, thumb));
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("Ünïcødé 日本.0000")));
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Ünïcødé 日本.*")}, QDir::Files | QDir::Hidden).size(), 2);
 
-    // Found again by a fresh listing, each by its exact path.
+    // Found again by a fresh cache object, each by its exact path.
     const TThumbCache reopened(folder);
     EXPECT_EQ(reopened.FindCachedThumb(photo, false), thumb);
     EXPECT_EQ(reopened.FindCachedThumb(other, false), folder + QStringLiteral("b.bmp"));
     EXPECT_EQ(reopened.FindCachedThumb(QStringLiteral("/fotos/straße – 東京/Ünïcødé 日本.jpg"), false),
               QString());
     EXPECT_EQ(reopened.FindCachedThumb(QStringLiteral("/fotos/Ünïcødé 日本.JPG"), false), QString());
+}
+
+TEST_F(ThumbCache, NamesTooLongForAnIndexAreShortenedAndStayApart)
+{
+    // 255-byte photo names, ASCII and two-byte letters (never cut in half), in pairs that differ
+    // only at the end, beyond what fits beside the hash.
+    const QString ascii = QString(247, QLatin1Char('a'));
+    const QString wide = QString(123, QChar(0x00E9)) + QLatin1Char('x'); // 247 bytes in UTF-8
+    const TThumbCache cache(folder);
+    int n = 0;
+    for (const QString &stem : {ascii, wide}) {
+        QStringList photos{QStringLiteral("/p/") + stem + QStringLiteral("1234.jpg"),
+                           QStringLiteral("/p/") + stem + QStringLiteral("5678.jpg")};
+        for (const QString &photo : photos) {
+            ASSERT_EQ(QFileInfo(photo).fileName().toUtf8().size(), 255);
+            const QString name = TThumbCache::IndexFileName(photo);
+            EXPECT_LE(name.toUtf8().size(), 255);
+            EXPECT_TRUE(stem.startsWith(name.left(name.lastIndexOf(QLatin1Char('.')))));
+            ASSERT_TRUE(cache.WriteThumbIndex(photo, thumbFile(QStringLiteral("%1.bmp").arg(++n))));
+        }
+        EXPECT_NE(TThumbCache::IndexFileName(photos[0]), TThumbCache::IndexFileName(photos[1]));
+        EXPECT_EQ(cache.FindCachedThumb(photos[0], false), folder + QStringLiteral("%1.bmp").arg(n - 1));
+        EXPECT_EQ(cache.FindCachedThumb(photos[1], false), folder + QStringLiteral("%1.bmp").arg(n));
+    }
 }
 
 TEST_F(ThumbCache, NewThumbNamesAreFreshGuidsInTheSizeFolder)
@@ -113,6 +158,8 @@ TEST_F(ThumbCache, OnlyWellFormedIndexFilesOfThePhotoCount)
 {
     const QString photo = QStringLiteral("/p/IMG_0001.jpg");
     thumbFile(QStringLiteral("good.bmp"));
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/elsewhere.bmp"), folder + QStringLiteral("link.bmp")));
+    ASSERT_TRUE(writeFile(dir.path() + QStringLiteral("/elsewhere.bmp"), "BM"));
     const struct
     {
         const char *content;
@@ -125,64 +172,52 @@ TEST_F(ThumbCache, OnlyWellFormedIndexFilesOfThePhotoCount)
         {"/p/IMG_0001.jpg\r\nmissing.bmp\r\n", false},   // the thumbnail is gone
         {"/p/IMG_0001.jpg\r\n../good.bmp\r\n", false},   // names outside the size folder are not followed
         {"/p/IMG_0001.jpg\r\n\r\n", false},              // the size folder itself is no thumbnail
+        {"/p/IMG_0001.jpg\r\nlink.bmp\r\n", false},      // a link is no thumbnail of ours
     };
     for (const auto &c : cases) {
-        ASSERT_TRUE(writeFile(folder + QStringLiteral("IMG_0001.0000"), QByteArray(c.content)));
+        ASSERT_TRUE(writeFile(indexOf(photo), QByteArray(c.content)));
         const QString expected = c.found ? folder + QStringLiteral("good.bmp") : QString();
         EXPECT_EQ(TThumbCache(folder).FindCachedThumb(photo, false), expected) << c.content;
     }
     ASSERT_TRUE(writeFile(dir.path() + QStringLiteral("/good.bmp"), "BM"));
-    ASSERT_TRUE(writeFile(folder + QStringLiteral("IMG_0001.0000"), "/p/IMG_0001.jpg\r\n../../good.bmp\r\n"));
+    ASSERT_TRUE(writeFile(indexOf(photo), "/p/IMG_0001.jpg\r\n../../good.bmp\r\n"));
     EXPECT_EQ(TThumbCache(folder).FindCachedThumb(photo, true), QString());
 }
 
-TEST_F(ThumbCache, LooksPastOtherPhotosAndStaleEntriesOfTheSameName)
-{
-    const QString photo = QStringLiteral("/b/IMG_0001.jpg");
-    ASSERT_TRUE(writeFile(folder + QStringLiteral("IMG_0001.0000"), "/a/IMG_0001.jpg\r\na.bmp\r\n"));
-    ASSERT_TRUE(writeFile(folder + QStringLiteral("IMG_0001.0001"), "/b/IMG_0001.jpg\r\ngone.bmp\r\n"));
-    ASSERT_TRUE(writeFile(folder + QStringLiteral("IMG_0001.0002"), "/b/IMG_0001.jpg\r\nb.bmp\r\n"));
-    ASSERT_TRUE(writeFile(folder + QStringLiteral("IMG_0001.x.0000"), "/b/IMG_0001.jpg\r\nwrong.bmp\r\n"));
-    thumbFile(QStringLiteral("a.bmp"));
-    thumbFile(QStringLiteral("b.bmp"));
-    thumbFile(QStringLiteral("wrong.bmp"));
-
-    EXPECT_EQ(TThumbCache(folder).FindCachedThumb(photo, false), folder + QStringLiteral("b.bmp"));
-    // The entry whose thumbnail was gone is cleared away; the others stay.
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("IMG_0001.0001")));
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("IMG_0001.0000")));
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("IMG_0001.0002")));
-}
-
-TEST_F(ThumbCache, ForcedLookupDeletesThePhotosIndexButKeepsTheThumbnailPath)
+TEST_F(ThumbCache, StaleAndForcedLookupsDeleteOnlyThePhotosOwnIndex)
 {
     const QString photo = QStringLiteral("/a/IMG_0001.jpg");
-    ASSERT_TRUE(writeFile(folder + QStringLiteral("IMG_0001.0000"), "/x/IMG_0001.jpg\r\nx.bmp\r\n"));
-    ASSERT_TRUE(writeFile(folder + QStringLiteral("IMG_0001.0001"), "/a/IMG_0001.jpg\r\na.bmp\r\n"));
+    const QString other = QStringLiteral("/x/IMG_0001.jpg");
+    ASSERT_TRUE(writeFile(indexOf(other), "/x/IMG_0001.jpg\r\nx.bmp\r\n"));
+    ASSERT_TRUE(writeFile(indexOf(photo), "/a/IMG_0001.jpg\r\na.bmp\r\n"));
     thumbFile(QStringLiteral("x.bmp"));
     thumbFile(QStringLiteral("a.bmp"));
 
     EXPECT_EQ(TThumbCache(folder).FindCachedThumb(photo, true), folder + QStringLiteral("a.bmp"));
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("IMG_0001.0001")));
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("IMG_0001.0000")));
+    EXPECT_FALSE(QFile::exists(indexOf(photo)));
+    EXPECT_TRUE(QFile::exists(indexOf(other)));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("a.bmp")));
+
+    // An index whose thumbnail is gone is cleared away on an ordinary lookup as well.
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("x.bmp")));
+    EXPECT_EQ(TThumbCache(folder).FindCachedThumb(other, false), QString());
+    EXPECT_FALSE(QFile::exists(indexOf(other)));
 }
 
-TEST_F(ThumbCache, ConcurrentClaimsNeverShareANumber)
+TEST_F(ThumbCache, TenThousandPhotosOfOneNameFromManyThreadsAreEachFoundAgain)
 {
+    // Past the 9,999 a numbered scheme would allow, written side by side as builders do.
     constexpr int kThreads = 8;
-    constexpr int kPerThread = 25;
+    constexpr int kPerThread = 1250;
     const TThumbCache cache(folder);
-    for (int i = 0; i < kThreads * kPerThread; ++i) {
-        thumbFile(QStringLiteral("t%1.bmp").arg(i));
-    }
+    thumbFile(QStringLiteral("t.bmp"));
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = t * kPerThread; i < (t + 1) * kPerThread; ++i) {
-                const QString thumb = folder + QStringLiteral("t%1.bmp").arg(i);
-                if (!cache.WriteThumbIndex(QStringLiteral("/f%1/DSC.jpg").arg(i), thumb)) {
+                // Each photo names its own thumbnail through its folder number.
+                if (!cache.WriteThumbIndex(QStringLiteral("/f%1/cover.jpg").arg(i), folder + QStringLiteral("t.bmp"))) {
                     ++failures;
                 }
             }
@@ -192,17 +227,16 @@ TEST_F(ThumbCache, ConcurrentClaimsNeverShareANumber)
         thread.join();
     }
     EXPECT_EQ(failures.load(), 0);
-    QSet<QString> expected;
-    for (int n = 0; n < kThreads * kPerThread; ++n) {
-        expected.insert(QString::asprintf("DSC.%.4d", n));
-    }
-    const QStringList indexFiles = QDir(folder).entryList({QStringLiteral("DSC.*")}, QDir::Files);
-    EXPECT_EQ(QSet<QString>(indexFiles.begin(), indexFiles.end()), expected);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("cover.*")}, QDir::Files | QDir::Hidden).size(),
+              kThreads * kPerThread);
+    // Nothing of the writing is left behind.
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).size(), 0);
     const TThumbCache reopened(folder);
+    int found = 0;
     for (int i = 0; i < kThreads * kPerThread; ++i) {
-        EXPECT_EQ(reopened.FindCachedThumb(QStringLiteral("/f%1/DSC.jpg").arg(i), false),
-                  folder + QStringLiteral("t%1.bmp").arg(i));
+        found += reopened.FindCachedThumb(QStringLiteral("/f%1/cover.jpg").arg(i), false) == folder + QStringLiteral("t.bmp");
     }
+    EXPECT_EQ(found, kThreads * kPerThread);
 }
 
 TEST_F(ThumbCache, WritingIntoAMissingFolderFailsAtOnce)

@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace orvane;
@@ -65,12 +67,22 @@ protected:
         EXPECT_TRUE(batch->WaitForFinished(0));
         return batch;
     }
+    // Every file of the size folder but the thumbnails, hidden ones included.
     QStringList indexFiles() const
     {
-        QStringList files = QDir(cache).entryList(QDir::Files);
+        QStringList files = QDir(cache).entryList(QDir::Files | QDir::Hidden | QDir::System);
         files.removeIf([](const QString &name) { return name.endsWith(QLatin1String(".bmp")); });
         std::sort(files.begin(), files.end());
         return files;
+    }
+    static QStringList indexNames(std::initializer_list<const TFileInfo *> photos)
+    {
+        QStringList names;
+        for (const TFileInfo *photo : photos) {
+            names.append(TThumbCache::IndexFileName(photo->JpgFullName));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
     QTemporaryDir dir;
     QString photos;
@@ -97,9 +109,8 @@ TEST_F(ThumbsBatch, ColdThenWarmLoadWithSameNamesAndNonAsciiPaths)
         EXPECT_EQ(QFileInfo(r->BmpThumbFullName).path() + QLatin1Char('/'), cache);
         EXPECT_TRUE(r->BmpThumbFullName.endsWith(QLatin1String(".bmp")));
     }
-    EXPECT_EQ(indexFiles(), (QStringList{QStringLiteral("IMG_0001.0000"), QStringLiteral("IMG_0001.0001"),
-                                         QStringLiteral("Ünïcødé.0000")}));
-    EXPECT_EQ(readFile(cache + QStringLiteral("Ünïcødé.0000")),
+    EXPECT_EQ(indexFiles(), indexNames({a, b, c}));
+    EXPECT_EQ(readFile(cache + TThumbCache::IndexFileName(c->JpgFullName)),
               (c->JpgFullName + QStringLiteral("\r\n") + QFileInfo(c->BmpThumbFullName).fileName()
                + QStringLiteral("\r\n"))
                   .toUtf8());
@@ -132,7 +143,7 @@ TEST_F(ThumbsBatch, AChangedPhotoKeepsItsThumbnailUntilARebuildIsForced)
     EXPECT_EQ(forced->MadeCount(), 1);
     EXPECT_EQ(a->BmpThumbFullName, thumb); // the same file, made again
     EXPECT_EQ(QImageReader(thumb).size(), QSize(100, 200));
-    EXPECT_EQ(indexFiles(), QStringList{QStringLiteral("a.0000")});
+    EXPECT_EQ(indexFiles(), indexNames({a}));
     EXPECT_EQ(QDir(cache).entryList({QStringLiteral("*.bmp")}, QDir::Files).size(), 1);
 }
 
@@ -172,7 +183,7 @@ TEST_F(ThumbsBatch, UndecodablePhotosGetNoThumbnailAndTheBuilderGoesOn)
         EXPECT_TRUE(r->BmpThumbFullName.isEmpty()) << r->JpgFullName.toStdString();
     }
     EXPECT_EQ(QImageReader(fine->BmpThumbFullName).size(), QSize(200, 150));
-    EXPECT_EQ(indexFiles(), QStringList{QStringLiteral("good.0000")});
+    EXPECT_EQ(indexFiles(), indexNames({fine}));
     EXPECT_EQ(QDir(cache).entryList({QStringLiteral("*.bmp")}, QDir::Files).size(), 1);
 }
 
@@ -210,7 +221,7 @@ TEST_F(ThumbsBatch, MissingLibraryEndsTheBuilderAfterWhatItFoundCached)
     EXPECT_FALSE(cached->BmpThumbFullName.isEmpty());
     EXPECT_TRUE(uncached->BmpThumbFullName.isEmpty());
     EXPECT_TRUE(after->BmpThumbFullName.isEmpty());
-    EXPECT_EQ(indexFiles(), QStringList{QStringLiteral("a.0000")});
+    EXPECT_EQ(indexFiles(), indexNames({cached}));
 }
 
 TEST_F(ThumbsBatch, DealsRecordsRoundRobinOneBuilderPerProcessor)
@@ -256,6 +267,7 @@ TEST_F(ThumbsBatch, ManyPhotosOnEveryWorkerAreEachHandledOnce)
 
 TEST_F(ThumbsBatch, TakesTheBoxAndCacheFolderFromTheSettings)
 {
+    const test::TestFolders folders;
     const QString place = dir.path() + QStringLiteral("/place/");
     ASSERT_TRUE(QDir().mkpath(place));
     SetDataFolder(dir.path() + QLatin1Char('/'));
@@ -275,4 +287,70 @@ TEST_F(ThumbsBatch, TakesTheBoxAndCacheFolderFromTheSettings)
     FreeSettings();
     EXPECT_EQ(QFileInfo(a->BmpThumbFullName).path(), place + QStringLiteral("KW_CACHE/T100_100"));
     EXPECT_EQ(QImageReader(a->BmpThumbFullName).size(), QSize(100, 75));
+}
+
+TEST_F(ThumbsBatch, APlantedLinkIsReplacedNeverWrittenThrough)
+{
+    // An index naming x.bmp, a link to a file of the user's, as a planted one would be: neither an
+    // ordinary open nor "Refresh thumbs" may write into that file.
+    const QByteArray notes = "my notes\n";
+    const QString victim = dir.path() + QStringLiteral("/notes.txt");
+    for (const bool force : {false, true}) {
+        records.clear();
+        TFileInfo *a = record(jpeg(QStringLiteral("a.jpg"), 400, 300));
+        ASSERT_TRUE(writeFile(victim, notes));
+        ASSERT_TRUE(QDir().mkpath(cache));
+        QFile::remove(cache + QStringLiteral("x.bmp"));
+        ASSERT_TRUE(QFile::link(victim, cache + QStringLiteral("x.bmp")));
+        ASSERT_TRUE(writeFile(cache + TThumbCache::IndexFileName(a->JpgFullName),
+                              (a->JpgFullName + QStringLiteral("\r\nx.bmp\r\n")).toUtf8()));
+
+        auto batch = run(force);
+        EXPECT_EQ(readFile(victim), notes) << "force " << force;
+        EXPECT_EQ(batch->MadeCount(), 1);
+        EXPECT_EQ(QImageReader(a->BmpThumbFullName).size(), QSize(200, 150));
+        EXPECT_FALSE(QFileInfo(a->BmpThumbFullName).isSymLink());
+    }
+}
+
+TEST_F(ThumbsBatch, LongNamesAreFoundAgainAndNoThumbnailOutlivesItsIndex)
+{
+    // A 255-byte photo name, and a photo whose index cannot be written (a folder holds its name).
+    TFileInfo *longName = record(jpeg(QString(251, QLatin1Char('L')) + QStringLiteral(".jpg"), 300, 300));
+    TFileInfo *blocked = record(jpeg(QStringLiteral("blocked.jpg"), 300, 300));
+    ASSERT_TRUE(QDir().mkpath(cache + TThumbCache::IndexFileName(blocked->JpgFullName)));
+
+    for (int open = 0; open < 2; ++open) {
+        auto batch = run(false);
+        EXPECT_EQ(batch->MadeCount() + batch->FoundCount(), 1);
+        EXPECT_EQ(QImageReader(longName->BmpThumbFullName).size(), QSize(200, 200));
+        EXPECT_TRUE(blocked->BmpThumbFullName.isEmpty());
+        EXPECT_EQ(QDir(cache).entryList({QStringLiteral("*.bmp")}, QDir::Files).size(), 1) << "open " << open;
+    }
+    EXPECT_EQ(indexFiles(), indexNames({longName}));
+}
+
+TEST_F(ThumbsBatch, TwoThousandPhotosOfOneNameReopenEachWithItsOwnThumbnail)
+{
+    constexpr int kPhotos = 2000;
+    const QByteArray bytes = readFile(jpeg(QStringLiteral("cover.jpg"), 16, 16));
+    for (int i = 0; i < kPhotos; ++i) {
+        const QString folder = photos + QStringLiteral("album%1/").arg(i);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(writeFile(folder + QStringLiteral("cover.jpg"), bytes));
+        record(folder + QStringLiteral("cover.jpg"));
+    }
+    EXPECT_EQ(run(false)->MadeCount(), kPhotos);
+    QStringList thumbs;
+    for (const auto &r : records) {
+        thumbs.append(std::exchange(r->BmpThumbFullName, QString()));
+    }
+    EXPECT_EQ(QSet<QString>(thumbs.begin(), thumbs.end()).size(), kPhotos);
+
+    auto warm = run(false);
+    EXPECT_EQ(warm->FoundCount(), kPhotos);
+    EXPECT_EQ(warm->MadeCount(), 0);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ASSERT_EQ(records[i]->BmpThumbFullName, thumbs[qsizetype(i)]) << i;
+    }
 }

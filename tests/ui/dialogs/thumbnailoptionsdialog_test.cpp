@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -218,7 +219,8 @@ TEST_F(OptionsDialogTest, ControlsShowTheSettings)
     EXPECT_TRUE(dialog.rbAlways->isChecked());
     EXPECT_TRUE(dialog.rbWindowsTemp->isChecked());
     EXPECT_EQ(dialog.edCustomFolder->text(), Settings().FolderTemp());
-    EXPECT_EQ(dialog.edCustomFolder->text(), fDir.filePath(QStringLiteral("tmp")) + QLatin1Char('/'));
+    EXPECT_EQ(dialog.edCustomFolder->text(),
+              fDir.filePath(QStringLiteral("cache/")) + QCoreApplication::applicationName() + QLatin1Char('/'));
     EXPECT_TRUE(dialog.lbCacheFolderSize->text().startsWith(QStringLiteral("Cache Folder Size: ")));
     EXPECT_TRUE(dialog.lbCacheFolderSize->text().endsWith(QStringLiteral(" bytes")));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options"));
