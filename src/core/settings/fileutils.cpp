@@ -259,6 +259,14 @@ QString PerUserDataFolder()
            QStringLiteral("Vantrel/");
 }
 
+QString AbsoluteFolderPath(const QString &folder)
+{
+    if (folder.isEmpty()) {
+        return folder;
+    }
+    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+}
+
 QString IncludeTrailingDelimiter(const QString &folder)
 {
     // An empty folder stays empty: turning it into "/" would point every caller at the root.

@@ -28,6 +28,10 @@ QString ProgramFolder();
 // ~/.config/Vantrel/ (the generic config location), with trailing delimiter.
 QString PerUserDataFolder();
 QString IncludeTrailingDelimiter(const QString &folder);
+// The folder as an absolute, clean path (no ".", ".." or doubled delimiters; links kept), so that
+// photo paths, the thumbnail cache and the recent folders mean the same from any working folder.
+// Empty stays empty.
+QString AbsoluteFolderPath(const QString &folder);
 bool IsFolderWritable(const QString &folder);
 // Sets DataFolder; tells the user through the prompter and ends the process when no folder is usable.
 void ChooseDataFolder();

@@ -114,8 +114,10 @@ QLabel *TfmMain::statusPanel(int index) const
     return fStatusPanels[index];
 }
 
-void TfmMain::OpenFolder(const QString &folder, bool ForceRecreateThumbs)
+void TfmMain::OpenFolder(const QString &folderName, bool ForceRecreateThumbs)
 {
+    // Every way into a folder (command line, folder edit, recent list, refresh) passes here.
+    const QString folder = AbsoluteFolderPath(folderName);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         return;
     }
