@@ -4,9 +4,12 @@
 #include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace orvane {
 
@@ -37,7 +40,30 @@ bool IsAssignmentWithBlankAtEquals(const QString &argument)
 
 QString ArgumentFileFolder()
 {
-    return Settings().FolderThumbsRoot();
+    const QString folder = Settings().FolderThumbsRoot();
+    static QSet<QString> swept;
+    if (!swept.contains(folder)) {
+        swept.insert(folder);
+        RemoveStaleArgumentFiles(folder);
+    }
+    return folder;
+}
+
+void RemoveStaleArgumentFiles(const QString &folder)
+{
+    // ExifTool reads its argument file as it starts, so one older than this belongs to no live run,
+    // whichever of the user's processes made it.
+    constexpr qint64 kStaleSeconds = 10 * 60;
+    static const QRegularExpression name(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.txt$"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isSymLink() && name.match(entry.fileName()).hasMatch()
+            && entry.lastModified().toUTC().secsTo(now) > kStaleSeconds) {
+            QFile::remove(entry.filePath());
+        }
+    }
 }
 
 QString NewArgumentFileName(const QString &folder)

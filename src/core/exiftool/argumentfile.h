@@ -15,8 +15,11 @@ inline QString KeywordSeparator()
     return QStringLiteral("*!separator!*");
 }
 
-// The folder argument files go to: the thumbnail cache root. Main thread (reads the settings).
+// The folder argument files go to: the thumbnail cache root. The first call for a folder removes
+// argument files that a killed run left there. Main thread (reads the settings).
 QString ArgumentFileFolder();
+// Removes the argument files in folder older than ten minutes.
+void RemoveStaleArgumentFiles(const QString &folder);
 // folder + a new GUID + ".txt"; safe from any thread.
 QString NewArgumentFileName(const QString &folder);
 

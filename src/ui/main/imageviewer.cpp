@@ -235,7 +235,7 @@ void TfmView::paintPicture()
     const TFileInfo *photo = FileSet->FilesFiltered(fIndex);
     QStringList lines = photo->KeywordList.Strings();
     if (lines.isEmpty()) {
-        lines << QStringLiteral("< No Keywords >");
+        lines << (photo->KeywordsRead ? QStringLiteral("< No Keywords >") : QStringLiteral("< Keywords not read >"));
     }
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
     for (int i = 0; i < lines.size(); ++i) {

@@ -334,7 +334,8 @@ void TThumbGrid::drawCell(QPainter &painter, int col, int row, const QRect &rect
                 if (i != 1 || line != 0) {
                     break;
                 }
-                text = QStringLiteral("< No Keywords >");
+                // A photo ExifTool did not report is not a photo without keywords.
+                text = photo->KeywordsRead ? QStringLiteral("< No Keywords >") : QStringLiteral("< Keywords not read >");
             } else if (next < keywords.size()) {
                 text = keywords.at(next++);
             } else {

@@ -5,6 +5,7 @@
 
 #include "support/testfolders.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -136,6 +137,27 @@ TEST_F(KeywordReaderTest, ArgumentFileIsUtf8WithByteOrderMarkAndCrLf)
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), QByteArray("\xEF\xBB\xBF/p/\xC3\xA9.jpg\r\n\r\n"));
+}
+
+// A killed run leaves its argument file behind; the next start removes it, but no live one.
+TEST_F(KeywordReaderTest, StaleArgumentFilesAreRemoved)
+{
+    const QString folder = Settings().FolderThumbsRoot();
+    const QString old = NewArgumentFileName(folder);
+    const QString fresh = NewArgumentFileName(folder);
+    const QString other = folder + QStringLiteral("notes.txt");
+    for (const QString &file : {old, fresh, other}) {
+        ASSERT_TRUE(test::writeFile(file, "x"));
+    }
+    for (const QString &file : {old, other}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    RemoveStaleArgumentFiles(folder);
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_TRUE(QFile::exists(other));
 }
 
 // Photos whose paths and keywords are awkward, tagged by exiftool itself; read back by PopulateKeywords.
