@@ -1,8 +1,10 @@
 // Reading keywords through ExifTool.
 //
-// ExifTool prints one line per photo that it could read, every value as hexadecimal bytes after
-// a letter that names the field:
-//   d<directory> f<file name> c<1 when a character set is declared> o<orientation> k<keyword>,<keyword>,...
+// ExifTool prints one line per photo that it could read, fields separated by tabs, every value as
+// hexadecimal bytes after a letter that names the field:
+//   d<directory> f<file name> c<1 when a character set is declared> o<orientation>
+//   k<IPTC keyword>,<IPTC keyword>,... m<guideline keyword>,... x<1 with XMP> g<1 with an IPTC digest>
+//   l<Lightroom hierarchy entry>,... t<digiKam tag>,... s<Media Pro catalog set>,...
 // A missing tag is an empty value (ExifTool's "-" for it could not be told from a keyword "-"). Hexadecimal keeps every byte of paths and keywords exact (line
 // breaks, quotes, Latin-1 bytes, text that looks like a number), and a line that ends in a line
 // feed is whole: a process killed midway leaves at most an unfinished last line, which is dropped.
@@ -29,9 +31,12 @@ namespace {
 const QString &ReadFormat()
 {
     static const QString format = QStringLiteral(
-        "d${Directory;$_=unpack('H*',$_)} f${FileName;$_=unpack('H*',$_)} "
-        "c${CodedCharacterSet;$_=length($_)?'1':''} o${Orientation;$_=unpack('H*',$_)} "
-        "k${Keywords@;$_=unpack('H*',$_)}");
+        "d${Directory;$_=unpack('H*',$_)}\tf${FileName;$_=unpack('H*',$_)}\t"
+        "c${CodedCharacterSet;$_=length($_)?'1':''}\to${Orientation;$_=unpack('H*',$_)}\t"
+        "k${IPTC:Keywords@;$_=unpack('H*',$_)}\tm${MWG:Keywords@;$_=unpack('H*',$_)}\t"
+        "x${XMP;$_='1'}\tg${IPTCDigest;$_='1'}\t"
+        "l${XMP-lr:HierarchicalSubject@;$_=unpack('H*',$_)}\tt${XMP-digiKam:TagsList@;$_=unpack('H*',$_)}\t"
+        "s${XMP-mediapro:CatalogSets@;$_=unpack('H*',$_)}");
     return format;
 }
 
@@ -57,6 +62,7 @@ bool HexField(QByteArrayView field, char letter, QByteArray &bytes)
 
 struct TReadShare
 {
+    bool xmpInStep = false;
     QStringList paths;
     QList<TFileIdentity> identities;
     QString argumentFile;
@@ -102,7 +108,7 @@ void CollectShare(const TReadShare &share, TKeywordReadResult &result)
                 break; // an unfinished last line is no row
             }
             TKeywordRow row;
-            if (ParseKeywordLine(output.mid(start, end - start), row)) {
+            if (ParseKeywordLine(output.mid(start, end - start), row, share.xmpInStep)) {
                 const auto it = wanted.constFind(row.Path);
                 if (it != wanted.cend() && !reported.contains(*it)) {
                     reported.insert(*it);
@@ -124,7 +130,8 @@ void CollectShare(const TReadShare &share, TKeywordReadResult &result)
 
 QStringList KeywordReadArguments(const QString &argumentFile)
 {
-    return {QStringLiteral("-n"),       QStringLiteral("-api"),        QStringLiteral("MissingTagValue^="),
+    return {QStringLiteral("-n"),       QStringLiteral("-use"),        QStringLiteral("MWG"),
+            QStringLiteral("-api"),     QStringLiteral("MissingTagValue^="),
             QStringLiteral("-progress"),
             QStringLiteral("-charset"), QStringLiteral("filename=utf8"), QStringLiteral("-charset"),
             QStringLiteral("IPTC=utf8"), QStringLiteral("-sep"),        QStringLiteral(","),
@@ -145,9 +152,11 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths)
     }
 
     const QString folder = ArgumentFileFolder();
+    const bool xmpInStep = Settings().KeepXmpInStep();
     QList<TExifToolCommand *> batch;
     bool allPrepared = true;
     for (TReadShare &share : shares) {
+        share.xmpInStep = xmpInStep;
         if (share.paths.isEmpty()) {
             continue;
         }
@@ -181,13 +190,15 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths)
     return result;
 }
 
-TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder)
+TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder,
+                                               bool xmpInStep)
 {
     TKeywordReadResult result;
     if (paths.isEmpty()) {
         return result;
     }
     TReadShare share;
+    share.xmpInStep = xmpInStep;
     share.paths = paths;
     if (PrepareShare(share, argumentFolder)) {
         share.command->Execute();
@@ -197,44 +208,65 @@ TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const Q
     return result;
 }
 
-bool ParseKeywordLine(const QByteArray &line, TKeywordRow &row)
+namespace {
+
+// A list field: its letter, then hexadecimal items separated by commas (and blanks).
+bool ListField(const QByteArray &field, char letter, QStringList &items, bool decodeKeywords)
+{
+    items.clear();
+    if (field.isEmpty() || field.front() != letter) {
+        return false;
+    }
+    QByteArray text = field.mid(1);
+    text.replace(' ', QByteArray());
+    const QList<QByteArray> parts = text.split(',');
+    for (const QByteArray &part : parts) {
+        if (!IsHex(part)) {
+            return false;
+        }
+        const QByteArray bytes = QByteArray::fromHex(part);
+        if (!bytes.isEmpty()) {
+            items.append(decodeKeywords ? DecodeKeywordBytes(bytes) : QString::fromUtf8(bytes));
+        }
+    }
+    return true;
+}
+
+bool FlagField(const QByteArray &field, char letter, bool &flag)
+{
+    flag = field.size() == 2 && field.front() == letter && field.at(1) == '1';
+    return field.size() == 1 ? field.front() == letter : flag;
+}
+
+} // namespace
+
+bool ParseKeywordLine(const QByteArray &line, TKeywordRow &row, bool xmpInStep)
 {
     row = TKeywordRow();
-    const QList<QByteArray> fields = line.split(' ');
-    // The keyword list is joined by ", ", so it may span several blank-separated pieces.
-    if (fields.size() < 5) {
+    const QList<QByteArray> fields = line.split('\t');
+    if (fields.size() != 11) {
         return false;
     }
     QByteArray directory;
     QByteArray fileName;
-    QByteArray flag;
     QByteArray orientation;
+    bool declared = false;
+    QStringList iptcKeywords;
+    QStringList guidelineKeywords;
     if (!HexField(fields.at(0), 'd', directory) || !HexField(fields.at(1), 'f', fileName) || directory.isEmpty()
-        || fileName.isEmpty() || (fields.at(2) != "c" && fields.at(2) != "c1")
-        || !HexField(fields.at(3), 'o', orientation)) {
+        || fileName.isEmpty() || !FlagField(fields.at(2), 'c', declared) || !HexField(fields.at(3), 'o', orientation)
+        || !ListField(fields.at(4), 'k', iptcKeywords, true) || !ListField(fields.at(5), 'm', guidelineKeywords, true)
+        || !FlagField(fields.at(6), 'x', row.Xmp.HasXmp) || !FlagField(fields.at(7), 'g', row.Xmp.HasIptcDigest)
+        || !ListField(fields.at(8), 'l', row.Xmp.LrHierarchicalSubject, false)
+        || !ListField(fields.at(9), 't', row.Xmp.DigiKamTagsList, false)
+        || !ListField(fields.at(10), 's', row.Xmp.MediaProCatalogSets, false)) {
         return false;
     }
-    row.EncodeFlagMissing = fields.at(2) == "c";
+    row.EncodeFlagMissing = !declared;
     bool ok = false;
     const int value = orientation.toInt(&ok, 10);
     row.Orientation = ok ? value : -1;
-    QByteArray keywordText;
-    for (qsizetype i = 4; i < fields.size(); ++i) {
-        keywordText += fields.at(i);
-    }
-    if (!keywordText.startsWith('k')) {
-        return false;
-    }
-    const QList<QByteArray> items = keywordText.mid(1).split(',');
-    for (const QByteArray &item : items) {
-        if (!IsHex(item)) {
-            return false;
-        }
-        const QByteArray bytes = QByteArray::fromHex(item);
-        if (!bytes.isEmpty()) {
-            row.Keywords.append(DecodeKeywordBytes(bytes));
-        }
-    }
+    row.Keywords = xmpInStep ? guidelineKeywords : iptcKeywords;
     // ExifTool gives the directory as named, so directory and name make the path exactly again.
     QByteArray path = directory;
     if (!path.endsWith('/')) {
@@ -274,6 +306,7 @@ void ApplyKeywordRow(TFileInfo &fileInfo, const TKeywordRow &row)
     fileInfo.IsEncodeFlagMissing = row.EncodeFlagMissing;
     fileInfo.RotateAngle = RotateAngleFromOrientation(row.Orientation);
     fileInfo.Identity = row.Identity;
+    fileInfo.Xmp = row.Xmp;
     fileInfo.KeywordsRead = true;
 }
 
@@ -282,6 +315,7 @@ void MarkUnread(TFileInfo &fileInfo)
     fileInfo.KeywordList.Clear();
     fileInfo.KeywordsRead = false;
     fileInfo.Identity = TFileIdentity();
+    fileInfo.Xmp = TXmpState();
 }
 
 void ApplyKeywordRows(TFileSet &fileSet, const TKeywordReadResult &result)

@@ -25,8 +25,11 @@ struct TKeywordRow
     bool EncodeFlagMissing = false;
     // -1 when absent or not a number.
     int Orientation = -1;
-    // In the file's order, each exactly as stored (decoded as UTF-8 when valid, else Windows-1252).
+    // In the file's order, each exactly as stored (decoded as UTF-8 when valid, else Windows-1252):
+    // the IPTC keywords, or, when XMP is kept in step, the keywords as metadata-guideline readers
+    // take them (IPTC when current, else XMP dc:subject).
     QStringList Keywords;
+    TXmpState Xmp;
     // The file as it was just before ExifTool read it.
     TFileIdentity Identity;
 };
@@ -46,13 +49,16 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths);
 
 // The same by one process run in the calling thread, without progress or messages; for worker
 // threads. argumentFolder is where its argument file goes.
-TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder);
+// xmpInStep is the KeepXmpInStep setting, read by the caller on the main thread.
+TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder,
+                                               bool xmpInStep);
 
 // The arguments of a read whose photo paths are in argumentFile, up to and including the file.
 QStringList KeywordReadArguments(const QString &argumentFile);
 
-// Parses one complete line of the read's output. False when the line is not one.
-bool ParseKeywordLine(const QByteArray &line, TKeywordRow &row);
+// Parses one complete line of the read's output. False when the line is not one. xmpInStep picks
+// the guideline keywords over the IPTC ones.
+bool ParseKeywordLine(const QByteArray &line, TKeywordRow &row, bool xmpInStep = false);
 
 // Keyword bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252, as other programs
 // write IPTC without declaring a character set.

@@ -32,6 +32,7 @@ struct TPhotoWrite
     QString target;
     TKwStringList oldKeywords;
     bool oldEncodeFlagMissing = false;
+    TXmpState oldXmp;
     TKwStringList newKeywords;
 };
 
@@ -181,6 +182,7 @@ void RestorePhotos(TFileSet &fileSet, const QList<TPhotoWrite> &photos, QList<TW
         if (const TPhotoWrite *photo = byPath.value(fileInfo->JpgFullName, nullptr)) {
             fileInfo->KeywordList = photo->oldKeywords;
             fileInfo->IsEncodeFlagMissing = photo->oldEncodeFlagMissing;
+            fileInfo->Xmp = photo->oldXmp;
         }
     }
 }
@@ -226,7 +228,8 @@ void FinishWrite(TFileSet &fileSet, const QList<TPhotoWrite> &photos, QList<TWri
 
 // Builds the group of a selected photo that can be written, or notes why it cannot.
 void AddPhotoToShare(TWriteShare &share, QList<TWriteProblem> &problems, TFileInfo &fileInfo,
-                     const QStringList &keywordsToChangeList, TKeywordOperation ko, bool preserveFileDateTime)
+                     const QStringList &keywordsToChangeList, TKeywordOperation ko, bool preserveFileDateTime,
+                     TXmpWriteOptions xmp)
 {
     QString target;
     const QString obstacle = WriteObstacle(fileInfo, target);
@@ -239,7 +242,8 @@ void AddPhotoToShare(TWriteShare &share, QList<TWriteProblem> &problems, TFileIn
     photo.target = target;
     photo.oldKeywords = fileInfo.KeywordList;
     photo.oldEncodeFlagMissing = fileInfo.IsEncodeFlagMissing;
-    share.arguments.append(BuildArgumentGroup(fileInfo, keywordsToChangeList, ko, preserveFileDateTime, target));
+    photo.oldXmp = fileInfo.Xmp;
+    share.arguments.append(BuildArgumentGroup(fileInfo, keywordsToChangeList, ko, preserveFileDateTime, target, xmp));
     photo.newKeywords = fileInfo.KeywordList;
     share.photos.append(photo);
 }
@@ -277,13 +281,14 @@ void RefreshStaleRecords(TFileSet &fileSet)
 }
 
 void WriteInBackground(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                       bool preserveFileDateTime, std::shared_ptr<TKeywordWriteLock> lock, TKeywordWriteDone done)
+                       bool preserveFileDateTime, TXmpWriteOptions xmp, std::shared_ptr<TKeywordWriteLock> lock,
+                       TKeywordWriteDone done)
 {
     TWriteShare share;
     QList<TWriteProblem> problems;
     for (TFileInfo *fileInfo : fileSet.FilteredList()) {
         if (fileInfo->Selected) {
-            AddPhotoToShare(share, problems, *fileInfo, keywordsToChangeList, ko, preserveFileDateTime);
+            AddPhotoToShare(share, problems, *fileInfo, keywordsToChangeList, ko, preserveFileDateTime, xmp);
         }
     }
     if (share.photos.isEmpty()) {
@@ -299,9 +304,9 @@ void WriteInBackground(TFileSet &fileSet, const QStringList &keywordsToChangeLis
         TBackgroundFollowUp followUp;
         // The read-back runs on the worker while the runner still counts as busy and the lock is
         // held: the files it reads cannot be touched by another write meanwhile.
-        followUp.afterRun = [photos, folder, outcome, lock](TExifToolCommand &command) {
+        followUp.afterRun = [photos, folder, outcome, lock, xmp](TExifToolCommand &command) {
             CollectErrors(command, photos, *outcome);
-            outcome->readBack = ReadKeywordRowsInThisThread(PathsOf(photos), folder);
+            outcome->readBack = ReadKeywordRowsInThisThread(PathsOf(photos), folder, xmp.InStep);
             outcome->leftovers = LeftoverTemporaryFiles(photos);
             lock->Release();
         };
@@ -319,7 +324,7 @@ void WriteInBackground(TFileSet &fileSet, const QStringList &keywordsToChangeLis
 }
 
 void WriteInParallel(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                     bool preserveFileDateTime, const TKeywordWriteDone &done)
+                     bool preserveFileDateTime, TXmpWriteOptions xmp, const TKeywordWriteDone &done)
 {
     const int shareCount = std::max(1, QThread::idealThreadCount());
     std::vector<TWriteShare> shares(static_cast<std::size_t>(shareCount));
@@ -328,7 +333,7 @@ void WriteInParallel(TFileSet &fileSet, const QStringList &keywordsToChangeList,
     for (int k = 0; k < filtered.size(); ++k) {
         if (filtered.at(k)->Selected) {
             AddPhotoToShare(shares[std::size_t(k % shareCount)], problems, *filtered.at(k), keywordsToChangeList, ko,
-                            preserveFileDateTime);
+                            preserveFileDateTime, xmp);
         }
     }
 
@@ -429,9 +434,53 @@ void ApplyKeywordOperation(TKwStringList &keywords, const QStringList &keywordsT
     }
 }
 
-QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                               bool preserveFileDateTime, const QString &target)
+QStringList UpdateHierarchy(const QStringList &entries, QChar separator, const TKwStringList &oldKeywords,
+                            const TKwStringList &newKeywords, const QStringList &keywordsToChangeList,
+                            TKeywordOperation ko)
 {
+    QStringList removed;
+    for (const QString &keyword : oldKeywords) {
+        if (!newKeywords.ContainsString(keyword)) {
+            removed.append(keyword);
+        }
+    }
+    if (removed.isEmpty()) {
+        return entries;
+    }
+    const bool renames = ko == koReplace && keywordsToChangeList.size() >= 2;
+    QStringList result;
+    for (const QString &entry : entries) {
+        const qsizetype cut = entry.lastIndexOf(separator);
+        const QString leaf = entry.mid(cut + 1);
+        if (!TextInList(removed, leaf)) {
+            result.append(entry);
+        } else if (renames && SameKeyword(leaf, keywordsToChangeList.at(0))) {
+            result.append(entry.left(cut + 1) + keywordsToChangeList.at(1));
+        }
+    }
+    result.removeDuplicates();
+    return result;
+}
+
+namespace {
+
+// Assignments that set a list tag to exactly these items (none: the tag goes).
+void AppendListAssignment(QStringList &group, const QString &tag, const QStringList &items)
+{
+    if (items.isEmpty()) {
+        group.append(tag + QLatin1Char('='));
+    }
+    for (const QString &item : items) {
+        group.append(tag + QLatin1Char('=') + item);
+    }
+}
+
+} // namespace
+
+QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsToChangeList, TKeywordOperation ko,
+                               bool preserveFileDateTime, const QString &target, TXmpWriteOptions xmp)
+{
+    const TKwStringList oldKeywords = fileInfo.KeywordList;
     ApplyKeywordOperation(fileInfo.KeywordList, keywordsToChangeList, ko);
     QStringList group{QStringLiteral("-progress"), QStringLiteral("-overwrite_original")};
     if (preserveFileDateTime) {
@@ -452,11 +501,35 @@ QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsT
     }
     group.append({QStringLiteral("-charset"), QStringLiteral("filename=utf8"), QStringLiteral("-charset"),
                   QStringLiteral("IPTC=utf8")});
-    if (fileInfo.KeywordList.IsEmpty()) {
-        group.append(QStringLiteral("-keywords="));
-    }
-    for (const QString &keyword : fileInfo.KeywordList) {
-        group.append(QStringLiteral("-keywords=") + keyword);
+    // Named by group: an unqualified name would also rewrite other groups' "Keywords" tags (XMP-pdf).
+    AppendListAssignment(group, QStringLiteral("-IPTC:Keywords"), fileInfo.KeywordList.Strings());
+    if (xmp.InStep) {
+        if (fileInfo.Xmp.HasXmp || xmp.ForAll) {
+            AppendListAssignment(group, QStringLiteral("-XMP-dc:Subject"), fileInfo.KeywordList.Strings());
+            const struct
+            {
+                QString tag;
+                QChar separator;
+                QStringList *entries;
+            } hierarchies[] = {
+                {QStringLiteral("-XMP-lr:HierarchicalSubject"), u'|', &fileInfo.Xmp.LrHierarchicalSubject},
+                {QStringLiteral("-XMP-digiKam:TagsList"), u'/', &fileInfo.Xmp.DigiKamTagsList},
+                {QStringLiteral("-XMP-mediapro:CatalogSets"), u'|', &fileInfo.Xmp.MediaProCatalogSets},
+            };
+            for (const auto &hierarchy : hierarchies) {
+                const QStringList updated = UpdateHierarchy(*hierarchy.entries, hierarchy.separator, oldKeywords,
+                                                            fileInfo.KeywordList, keywordsToChangeList, ko);
+                if (updated != *hierarchy.entries) {
+                    AppendListAssignment(group, hierarchy.tag, updated);
+                    *hierarchy.entries = updated;
+                }
+            }
+            fileInfo.Xmp.HasXmp = true;
+        }
+        // Guideline readers trust IPTC only while its digest matches; ExifTool leaves it stale.
+        if (fileInfo.Xmp.HasIptcDigest) {
+            group.append(QStringLiteral("-IPTCDigest=new"));
+        }
     }
     group.append(target.isEmpty() ? fileInfo.JpgFullName : target);
     group.append(QStringLiteral("-execute"));
@@ -579,10 +652,11 @@ void ChangeKeywordsInSelectedFiles(TFileSet &fileSet, const QStringList &keyword
     }
     RefreshStaleRecords(fileSet);
     const bool preserveFileDateTime = Settings().PreserveFileDateTime();
+    const TXmpWriteOptions xmp{Settings().KeepXmpInStep(), Settings().WriteXmpToAll()};
     if (fileSet.SelectedCount() > kSingleProcessFiles) {
-        WriteInParallel(fileSet, changeList, ko, preserveFileDateTime, done);
+        WriteInParallel(fileSet, changeList, ko, preserveFileDateTime, xmp, done);
     } else {
-        WriteInBackground(fileSet, changeList, ko, preserveFileDateTime, std::move(lock), std::move(done));
+        WriteInBackground(fileSet, changeList, ko, preserveFileDateTime, xmp, std::move(lock), std::move(done));
     }
 }
 

@@ -63,12 +63,27 @@ QString UnstorableKeywordsMessage(const QStringList &unstorable);
 // Computes the photo's new keyword set in place.
 void ApplyKeywordOperation(TKwStringList &keywords, const QStringList &keywordsToChangeList, TKeywordOperation ko);
 
+// How far a write keeps XMP in step (the KeepXmpInStep and WriteXmpToAll settings).
+struct TXmpWriteOptions
+{
+    bool InStep = false;
+    bool ForAll = false;
+};
+
+// The hierarchical entries (levels joined by separator) after a keyword change: an entry whose
+// last level is a keyword the change removed goes, or, for a replacement, takes the new keyword as
+// its last level; other entries and levels stay. Adding never makes an entry.
+QStringList UpdateHierarchy(const QStringList &entries, QChar separator, const TKwStringList &oldKeywords,
+                            const TKwStringList &newKeywords, const QStringList &keywordsToChangeList,
+                            TKeywordOperation ko);
+
 // The arguments of one selected photo: applies the operation to its record, clears its
 // character-set flag after asking for the character set to be recorded, and returns the group that
 // writes target (the photo's file, links resolved; its path when empty). Each keyword is an
 // argument of its own, so no keyword text is ever split.
 QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                               bool preserveFileDateTime, const QString &target = QString());
+                               bool preserveFileDateTime, const QString &target = QString(),
+                               TXmpWriteOptions xmp = {});
 
 // The arguments of a write whose groups are in argumentFile.
 QStringList KeywordWriteArguments(const QString &argumentFile);

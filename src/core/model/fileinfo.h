@@ -14,6 +14,22 @@ enum TRotateAngle { rotNone, rotAngle90, rotAngle180, rotAngle270 };
 // Which photos a keyword union covers.
 enum TKeywordSelection { ksAll, ksSelectedOnly };
 
+// What a keyword write must know of a photo's XMP to keep it in step with IPTC.
+struct TXmpState
+{
+    // The photo has an XMP block: its dc:subject is written with every keyword change.
+    bool HasXmp = false;
+    // The photo has a Photoshop IPTC digest, which must be made current after IPTC changes.
+    bool HasIptcDigest = false;
+    // Hierarchical keyword lists as stored: Lightroom's "a|b|leaf", digiKam's "a/b/leaf" and
+    // Media Pro's "a|b|leaf".
+    QStringList LrHierarchicalSubject;
+    QStringList DigiKamTagsList;
+    QStringList MediaProCatalogSets;
+
+    bool operator==(const TXmpState &other) const = default;
+};
+
 class TFileInfo
 {
 public:
@@ -37,6 +53,7 @@ public:
     // The file as it was when its keywords were read; a write first reads again a photo whose
     // file has changed since.
     TFileIdentity Identity;
+    TXmpState Xmp;
 };
 
 } // namespace orvane

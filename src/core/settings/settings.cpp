@@ -271,6 +271,8 @@ QList<TSettings::Value> TSettings::renderSettings() const
         {kOptions, QStringLiteral("USE_WIN_TEMP"), boolText(fUseWinTmpFolder)},
         {kOptions, QStringLiteral("FOLDER_ROOT_PLACE"), fFolderThumbsRootPlace},
         {kOptions, QStringLiteral("PRESERVE_FILE_DATETIME"), boolText(fPreserveFileDateTime)},
+        {kOptions, QStringLiteral("XMP_IN_STEP"), boolText(fKeepXmpInStep)},
+        {kOptions, QStringLiteral("XMP_FOR_ALL"), boolText(fWriteXmpToAll)},
         {kMisc, QStringLiteral("SHOW_KEYWORDS"), boolText(fShowKeywordsOnPreview)},
         {kMisc, QStringLiteral("TRANSPARENT"), boolText(fTransparent)},
         {kMisc, QStringLiteral("SHOW_THUMBNAIL_NUMBER"), boolText(fShowThumbnailNumber)},
@@ -351,6 +353,8 @@ void TSettings::LoadSettings()
     fShowThumbnailNumber = ini.readBool(kMisc, QStringLiteral("SHOW_THUMBNAIL_NUMBER"), true);
     fRotateImage = ini.readBool(kMisc, QStringLiteral("ROTATE_IMAGE"), true);
     fPreserveFileDateTime = ini.readBool(kOptions, QStringLiteral("PRESERVE_FILE_DATETIME"), true);
+    fKeepXmpInStep = ini.readBool(kOptions, QStringLiteral("XMP_IN_STEP"), true);
+    fWriteXmpToAll = ini.readBool(kOptions, QStringLiteral("XMP_FOR_ALL"), false);
     fShowSimilarKeywordsOnAdd = ini.readBool(kMisc, QStringLiteral("SHOW_SIMILAR_KEYWORDS_ON_ADD"), true);
     fAutoFocusNextCascade = ini.readBool(kMisc, QStringLiteral("AUTO_FOCUS_NEXT_CASCADE"), true);
     fShowToolBar = ini.readBool(kMisc, QStringLiteral("SHOW_TOOL_BAR"), true);
@@ -501,6 +505,18 @@ void TSettings::setShowSimilarKeywordsOnAdd(bool value)
 void TSettings::setPreserveFileDateTime(bool value)
 {
     fPreserveFileDateTime = value;
+    SaveSettings();
+}
+
+void TSettings::setKeepXmpInStep(bool value)
+{
+    fKeepXmpInStep = value;
+    SaveSettings();
+}
+
+void TSettings::setWriteXmpToAll(bool value)
+{
+    fWriteXmpToAll = value;
     SaveSettings();
 }
 

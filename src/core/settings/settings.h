@@ -48,6 +48,11 @@ public:
     bool Transparent() const { return fTransparent; }
     bool ShowSimilarKeywordsOnAdd() const { return fShowSimilarKeywordsOnAdd; }
     bool PreserveFileDateTime() const { return fPreserveFileDateTime; }
+    // Keyword changes also go to XMP dc:subject (and its hierarchies) of photos that have XMP, and
+    // keywords are read as metadata-guideline readers read them.
+    bool KeepXmpInStep() const { return fKeepXmpInStep; }
+    // With KeepXmpInStep, photos without XMP get an XMP block too.
+    bool WriteXmpToAll() const { return fWriteXmpToAll; }
     // The effective cache place: FolderTemp while UseWinTmpFolder is on.
     QString FolderThumbsRootPlace() const;
     // FolderThumbsRootPlace + "KW_CACHE/", created private (mode 0700) when missing. When that
@@ -85,6 +90,8 @@ public:
     void setTransparent(bool value);
     void setShowSimilarKeywordsOnAdd(bool value);
     void setPreserveFileDateTime(bool value);
+    void setKeepXmpInStep(bool value);
+    void setWriteXmpToAll(bool value);
     // Stores the folder with a trailing delimiter and creates it with its missing parents.
     void setFolderThumbsRootPlace(const QString &value);
     void setKeywordListFont(const TFont &value);
@@ -176,6 +183,8 @@ private:
     bool fShowKeywordsOnPreview = true;
     bool fTransparent = true;
     bool fPreserveFileDateTime = true;
+    bool fKeepXmpInStep = true;
+    bool fWriteXmpToAll = false;
     QString fFolderThumbsRootPlace;
     bool fShowSimilarKeywordsOnAdd = true;
     TFont fKeywordListFont;

@@ -189,6 +189,14 @@ QWidget *TfmThumbnailOptions::createProgramPage()
     fileDateLayout->addWidget(rbDontPreserve);
     layout->addWidget(fileDate);
 
+    auto *xmp = new QGroupBox(QStringLiteral(" XMP "), page);
+    auto *xmpLayout = new QVBoxLayout(xmp);
+    cbXmpInStep = new QCheckBox(QStringLiteral("Keep XMP keywords in step"), xmp);
+    cbXmpForAll = new QCheckBox(QStringLiteral("Also write XMP to photos that have none"), xmp);
+    xmpLayout->addWidget(cbXmpInStep);
+    xmpLayout->addWidget(cbXmpForAll);
+    layout->addWidget(xmp);
+
     auto *integration = new QGroupBox(QStringLiteral(" Integration "), page);
     auto *integrationLayout = new QVBoxLayout(integration);
     cbContextMenu = new QCheckBox(
@@ -279,6 +287,11 @@ void TfmThumbnailOptions::connectControls()
         Settings().setRotateImage(checked);
         RefreshPreview();
     });
+    connect(cbXmpInStep, &QCheckBox::clicked, this, [this](bool checked) {
+        Settings().setKeepXmpInStep(checked);
+        cbXmpForAll->setEnabled(checked);
+    });
+    connect(cbXmpForAll, &QCheckBox::clicked, this, [](bool checked) { Settings().setWriteXmpToAll(checked); });
     connect(cbShowToolBar, &QCheckBox::clicked, this, [this](bool checked) {
         Settings().setShowToolBar(checked);
         RefreshPreview();
@@ -329,6 +342,9 @@ void TfmThumbnailOptions::LoadControls()
     cbShowThumbnailNumber->setChecked(settings.ShowThumbnailNumber());
     cbRotateImage->setChecked(settings.RotateImage());
     cbShowToolBar->setChecked(settings.ShowToolBar());
+    cbXmpInStep->setChecked(settings.KeepXmpInStep());
+    cbXmpForAll->setChecked(settings.WriteXmpToAll());
+    cbXmpForAll->setEnabled(settings.KeepXmpInStep());
     fLoading = false;
 }
 
@@ -495,6 +511,8 @@ void TfmThumbnailOptions::RestoreDefaults()
     settings.setCOLOR(12632256);
     settings.setConfirmKeywordDel(3);
     settings.setPreserveFileDateTime(true);
+    settings.setKeepXmpInStep(true);
+    settings.setWriteXmpToAll(false);
     settings.setRecentCount(15);
     settings.setShowThumbnailNumber(true);
     settings.setRotateImage(true);

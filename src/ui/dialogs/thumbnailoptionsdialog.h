@@ -67,6 +67,8 @@ public:
     QRadioButton *rbMany = nullptr;
     QRadioButton *rbPreserve = nullptr;
     QRadioButton *rbDontPreserve = nullptr;
+    QCheckBox *cbXmpInStep = nullptr;
+    QCheckBox *cbXmpForAll = nullptr;
     QCheckBox *cbContextMenu = nullptr;
     QSpinBox *seRecent = nullptr;
     QCheckBox *cbShowToolBar = nullptr;

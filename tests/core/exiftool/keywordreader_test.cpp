@@ -1,6 +1,7 @@
 // Reading keywords, orientation and the character-set flag through the real ExifTool.
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/keywordreader.h"
+#include "core/exiftool/keywordwriter.h"
 #include "exiftoolfixture.h"
 
 #include "support/testfolders.h"
@@ -22,10 +23,26 @@ QByteArray Hex(const QByteArray &bytes)
     return bytes.toHex();
 }
 
+// One line as the read prints it: every field after its letter, fields separated by tabs.
+QByteArray Line(const QByteArray &dir, const QByteArray &name, const QByteArray &flag, const QByteArray &orientation,
+                const QList<QByteArray> &iptc, const QList<QByteArray> &guideline = {}, const QByteArray &xmp = {},
+                const QList<QByteArray> &hierarchy = {})
+{
+    const auto list = [](const QList<QByteArray> &items) {
+        QList<QByteArray> hex;
+        for (const QByteArray &item : items) {
+            hex.append(item.toHex());
+        }
+        return hex.join(", ");
+    };
+    return "d" + dir.toHex() + "\tf" + name.toHex() + "\tc" + flag + "\to" + orientation.toHex() + "\tk" + list(iptc)
+           + "\tm" + list(guideline) + "\tx" + xmp + "\tg" + xmp + "\tl" + list(hierarchy) + "\tt\ts";
+}
+
 TEST(ParseKeywordLine, DecodesEveryFieldExactly)
 {
-    const QByteArray dir = "d" + Hex("/p/new\nline");
-    const QByteArray name = "f" + Hex("a, \"b\".jpg");
+    const QByteArray dir = "/p/new\nline";
+    const QByteArray name = "a, \"b\".jpg";
     struct
     {
         QByteArray line;
@@ -35,18 +52,18 @@ TEST(ParseKeywordLine, DecodesEveryFieldExactly)
         int orientation;
         QStringList keywords;
     } const cases[] = {
-        {dir + " " + name + " c o" + Hex("6") + " k" + Hex("Sky") + ", " + Hex("Smith, John"), true,
-         "/p/new\nline/a, \"b\".jpg", true, 6, {"Sky", "Smith, John"}},
+        {Line(dir, name, "", "6", {"Sky", "Smith, John"}), true, "/p/new\nline/a, \"b\".jpg", true, 6,
+         {"Sky", "Smith, John"}},
         // Text that looks like a number, a hyphen, a line break and Latin-1 bytes stay as stored.
-        {dir + " " + name + " c1 o k" + Hex("1.50") + "," + Hex("-") + "," + Hex("a\nb") + "," + Hex("Caf\xe9"),
-         true, "/p/new\nline/a, \"b\".jpg", false, -1, {"1.50", "-", "a\nb", "Caf\u00e9"}},
-        {"d" + Hex("/") + " f" + Hex("root.jpg") + " c1 o" + Hex("x") + " k", true, "/root.jpg", false, -1, {}},
-        // Not a line of ours: too few fields, text that is not hexadecimal, a missing path, a cut line.
-        {dir + " " + name + " c o", false, "", false, -1, {}},
-        {"d/p f/a.jpg c o k", false, "", false, -1, {}},
-        {"d f" + Hex("a.jpg") + " c o k", false, "", false, -1, {}},
-        {dir + " " + name + " x o k", false, "", false, -1, {}},
-        {dir + " " + name + " c o k" + Hex("Sky").left(3), false, "", false, -1, {}},
+        {Line(dir, name, "1", "", {"1.50", "-", "a\nb", "Caf\xe9"}), true, "/p/new\nline/a, \"b\".jpg", false, -1,
+         {"1.50", "-", "a\nb", "Caf\u00e9"}},
+        {Line("/", "root.jpg", "1", "x", {}), true, "/root.jpg", false, -1, {}},
+        // Not a line of ours: a field missing, text that is not hexadecimal, a missing path, a cut line.
+        {Line(dir, name, "", "", {}).chopped(3), false, "", false, -1, {}},
+        {Line(dir, name, "", "", {}).replace("\tk", "\tkzz"), false, "", false, -1, {}},
+        {Line("", name, "", "", {}), false, "", false, -1, {}},
+        {Line(dir, name, "x", "", {}), false, "", false, -1, {}},
+        {Line(dir, name, "", "", {"Sky"}).replace("\tk536b79", "\tk536b7"), false, "", false, -1, {}},
     };
     for (const auto &c : cases) {
         TKeywordRow row;
@@ -59,6 +76,39 @@ TEST(ParseKeywordLine, DecodesEveryFieldExactly)
             EXPECT_EQ(row.Keywords, c.keywords) << c.line.toStdString();
         }
     }
+    // With XMP kept in step the guideline keywords count, and what writing needs of XMP is kept.
+    TKeywordRow row;
+    ASSERT_TRUE(ParseKeywordLine(Line(dir, name, "1", "", {"Old"}, {"New", "Other"}, "1", {"Places|New"}), row, true));
+    EXPECT_EQ(row.Keywords, (QStringList{"New", "Other"}));
+    EXPECT_TRUE(row.Xmp.HasXmp);
+    EXPECT_TRUE(row.Xmp.HasIptcDigest);
+    EXPECT_EQ(row.Xmp.LrHierarchicalSubject, QStringList{"Places|New"});
+}
+
+TEST(UpdateHierarchy, DropsOrRenamesOnlyTheLeavesOfRemovedKeywords)
+{
+    const QStringList lr{"Places|Paris", "Places|France|Paris", "People|Ann", "Paris|Louvre", "Travel"};
+    const TKwStringList before(QStringList{"Paris", "Ann", "Louvre", "Travel"});
+    struct
+    {
+        QStringList after;
+        QStringList change;
+        TKeywordOperation ko;
+        QStringList expected;
+    } const cases[] = {
+        {{"Ann", "Louvre", "Travel"}, {"paris"}, koDeleteSome, {"People|Ann", "Paris|Louvre", "Travel"}},
+        {{"Ann", "Louvre", "Lyon", "Travel"}, {"Paris", "Lyon"}, koReplace,
+         {"Places|Lyon", "Places|France|Lyon", "People|Ann", "Paris|Louvre", "Travel"}},
+        {{"Paris", "Ann", "Louvre", "Travel", "New"}, {"New"}, koAddAppend, lr},
+        {{}, {}, koDeleteAll, {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(UpdateHierarchy(lr, u'|', before, TKwStringList(c.after), c.change, c.ko), c.expected)
+            << c.change.join(",").toStdString();
+    }
+    EXPECT_EQ(UpdateHierarchy({"Places/Paris", "Paris"}, u'/', before, TKwStringList(QStringList{"Ann"}), {"Paris"},
+                              koDeleteSome),
+              QStringList{});
 }
 
 TEST(DecodeKeywordBytes, Utf8WhenValidElseWindows1252)

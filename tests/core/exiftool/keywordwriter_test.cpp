@@ -98,14 +98,14 @@ TEST(BuildArgumentGroup, WritesTheLinesOfOnePhoto)
     photo.IsEncodeFlagMissing = true;
     const QStringList first = BuildArgumentGroup(photo, {"say \"hi\""}, koAddAppend, true, "/real/a b.jpg");
     EXPECT_EQ(first, (QStringList{"-progress", "-overwrite_original", "-preserve", "-CodedCharacterSet=UTF8",
-                                  "-charset", "filename=utf8", "-charset", "IPTC=utf8", "-keywords=say \"hi\"",
-                                  "-keywords=Smith, John", "-keywords=Tree", "/real/a b.jpg", "-execute", ""}));
+                                  "-charset", "filename=utf8", "-charset", "IPTC=utf8", "-IPTC:Keywords=say \"hi\"",
+                                  "-IPTC:Keywords=Smith, John", "-IPTC:Keywords=Tree", "/real/a b.jpg", "-execute", ""}));
     EXPECT_FALSE(photo.IsEncodeFlagMissing);
 
     // The character set is recorded on the first write only; without preserve there is no -preserve.
     const QStringList second = BuildArgumentGroup(photo, {}, koDeleteAll, false);
     EXPECT_EQ(second, (QStringList{"-progress", "-overwrite_original", "-charset", "filename=utf8", "-charset",
-                                   "IPTC=utf8", "-keywords=", "/p/a b.jpg", "-execute", ""}));
+                                   "IPTC=utf8", "-IPTC:Keywords=", "/p/a b.jpg", "-execute", ""}));
     EXPECT_TRUE(photo.KeywordList.IsEmpty());
 
     // A keyword the photo already holds beyond 64 bytes is written whole (-m keeps ExifTool from cutting it).

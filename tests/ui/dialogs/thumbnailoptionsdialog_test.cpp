@@ -316,6 +316,24 @@ TEST_F(OptionsDialogTest, ContextMenuBoxWritesAndRemovesTheFolderEntry)
     EXPECT_FALSE(QFile::exists(entry));
 }
 
+// The XMP boxes start on (in step) and off (for all), are stored, and the second needs the first.
+TEST_F(OptionsDialogTest, XmpBoxesAreStoredAndTheSecondNeedsTheFirst)
+{
+    TfmThumbnailOptions dialog;
+    dialog.show();
+    EXPECT_TRUE(dialog.cbXmpInStep->isChecked());
+    EXPECT_FALSE(dialog.cbXmpForAll->isChecked());
+    EXPECT_TRUE(dialog.cbXmpForAll->isEnabled());
+    QTest::mouseClick(dialog.cbXmpForAll, Qt::LeftButton);
+    EXPECT_TRUE(Settings().WriteXmpToAll());
+    QTest::mouseClick(dialog.cbXmpInStep, Qt::LeftButton);
+    EXPECT_FALSE(Settings().KeepXmpInStep());
+    EXPECT_FALSE(dialog.cbXmpForAll->isEnabled());
+    const QString ini = QString::fromUtf8(readFile(Settings().IniFileName()));
+    EXPECT_TRUE(ini.contains(QStringLiteral("XMP_IN_STEP=0"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("XMP_FOR_ALL=1"))) << ini.toStdString();
+}
+
 TEST(FolderActionEntry, ExecArgumentIsQuotedAndEscaped)
 {
     EXPECT_EQ(DesktopExecArgument(QStringLiteral("/opt/orvane/orvane")), QStringLiteral("\"/opt/orvane/orvane\""));
