@@ -106,6 +106,29 @@ TEST_F(MainWindowTest, CommandLineFolderOpensOnTheFirstActivationOnly)
     EXPECT_EQ(window.currentFolderName(), folder);
 }
 
+// A folder named relative to the working folder is kept absolute: photo paths, thumbnails and the
+// recent-folder menu must still lead to it after the working folder changes.
+TEST_F(MainWindowTest, RelativeFolderOpensWithAbsolutePhotoPaths)
+{
+    const QString folder = makeFolder(QStringLiteral("top/sub"), 1);
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(fDir.filePath(QStringLiteral("top"))));
+    TfmMain window({QStringLiteral("sub")});
+    window.show();
+    window.activateWindow();
+    const bool opened = QTest::qWaitForWindowActive(&window)
+                        && QTest::qWaitFor([&window] { return window.fileSet().CountFiltered() == 1; });
+    const QString fromArgument = window.fileSet().CountAll() == 1 ? window.fileSet().FilesAll(0)->JpgFullName : QString();
+    window.OpenFolder(QStringLiteral("./sub/../sub/"), false);
+    const QString fromOpen = window.currentFolderName();
+    QDir::setCurrent(oldCurrent);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(fromArgument, folder + QStringLiteral("/p1.jpg"));
+    EXPECT_EQ(fromOpen, folder);
+    EXPECT_EQ(window.fileSet().FilesAll(0)->JpgFullName, folder + QStringLiteral("/p1.jpg"));
+    EXPECT_EQ(Settings().GetMRU(1), folder);
+}
+
 TEST_F(MainWindowTest, RecentFolderMenuShowsAmpersandsAndOpensTheRightFolder)
 {
     const QString plain = makeFolder(QStringLiteral("Plain"), 1);
