@@ -178,6 +178,8 @@ TEST_F(InstallTest, InstalledProgramOpensAFolderAndQuitsOnRequest)
     }
     ASSERT_TRUE(opened) << process.readAllStandardError().toStdString();
 
+    // Sent while the folder may still be loading behind its progress window: the request must not
+    // be lost to the window that refuses to close.
     ::kill(pid_t(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
