@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and opens FOLDER (or a fresh copy of the demo photos).
+# Installs what is missing, builds the program and its companion, and opens FOLDER (or a fresh copy
+# of the demo photos). Tests are left to test.sh.
 set -euo pipefail
 source "$(dirname "$0")/tools/common.sh"
 
-orvane_install_missing "${ORVANE_PACKAGES[@]}"
-orvane_build
-
-if [ ! -x "$ORVANE_BUILD/orvane" ]; then
-    echo "Built the core library and its tools; the orvane window is not part of this build yet."
-    exit 0
+orvane_install_missing "${ORVANE_BUILD_PACKAGES[@]}"
+# A new build folder leaves the tests out; one that test.sh made keeps them, and only the two
+# programs are built here either way.
+if [ -f "$ORVANE_BUILD/CMakeCache.txt" ]; then
+    orvane_configure
+else
+    orvane_configure -DORVANE_BUILD_TESTS=OFF
 fi
+orvane_build_targets orvane orvane-cli
 
 folder="${1:-}"
 if [ -z "$folder" ]; then
@@ -20,4 +23,4 @@ if [ -z "$folder" ]; then
     cp -r "$ORVANE_ROOT/samples/photos/." "$cache/"
     folder="$cache"
 fi
-exec "$ORVANE_BUILD/orvane" "$folder"
+exec "$ORVANE_BUILD/orvane" -- "$folder"

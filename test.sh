@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through CTest. Exits with CTest's status.
+# Installs what is missing, builds everything with the tests, and runs every test through CTest.
+# Exits with CTest's status.
 set -euo pipefail
 source "$(dirname "$0")/tools/common.sh"
 
 orvane_install_missing "${ORVANE_PACKAGES[@]}"
-orvane_build -DORVANE_BUILD_TESTS=ON
+# Always switched on: the build folder may have been made by run.sh, without the tests.
+orvane_configure -DORVANE_BUILD_TESTS=ON
+orvane_build_targets
 
 cd "$ORVANE_BUILD"
 set +e

@@ -2,15 +2,10 @@
 #include "cli/clicommands.h"
 #include "cli/terminalui.h"
 
-#include "core/exiftool/exiftoolpath.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
-#include "core/thumbs/thumbcache.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
-
-#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -19,7 +14,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
 
     orvane::TerminalProgressSink progress;
     orvane::TerminalPrompter prompter;
@@ -27,17 +23,7 @@ int main(int argc, char **argv)
     orvane::SetPrompter(&prompter);
 
     QTextStream out(stdout);
-    int status = 0;
-    const bool wantsHelp = arguments.isEmpty() || arguments.first().startsWith(QLatin1Char('-'))
-        || arguments.first() == QStringLiteral("help");
-    if (!wantsHelp) {
-        // The same settings file and thumbnail cache as the program beside us.
-        orvane::ChooseDataFolder();
-        orvane::SetSettingsProgramName(QStringLiteral("orvane"));
-        orvane::InitExifToolPath();
-        orvane::CreateCacheFolders();
-    }
-    status = orvane::RunCliCommand(arguments, out);
+    int status = orvane::RunCliCommand(arguments, out);
     out.flush();
     orvane::FreeSettings();
     if (status == 0 && prompter.messageCount() > 0) {

@@ -1,9 +1,11 @@
 // orvane-cli end to end: the real binary, the real ExifTool, real JPEGs in a temporary folder.
+#include "support/testfolders.h"
 #include "support/testjpeg.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +34,10 @@ protected:
         QDir(fRoot.path()).mkpath(QStringLiteral("bin"));
         QDir(fRoot.path()).mkpath(QStringLiteral("tmp"));
         QDir(fRoot.path()).mkpath(QStringLiteral("xdg"));
+        // Set as a desktop session sets it; left unset, Qt warns on standard error.
+        QDir(fRoot.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(fRoot.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner
+                                  | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         fCli = fRoot.filePath(QStringLiteral("bin/orvane-cli"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_CLI_PATH), fCli));
         fPhotos = fRoot.filePath(QStringLiteral("photos"));
@@ -51,21 +57,50 @@ protected:
                      fPhotos + QStringLiteral("/a.jpg")});
     }
 
-    CliResult Run(const QStringList &arguments)
+    // Runs the binary with stdinData on its standard input, in workingDirectory when one is given.
+    CliResult Run(const QStringList &arguments, const QByteArray &stdinData = {}, const QString &workingDirectory = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), fRoot.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), fRoot.filePath(QStringLiteral("xdg")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRoot.filePath(QStringLiteral("runtime")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
+        process.setWorkingDirectory(workingDirectory);
         process.start(fCli, arguments);
+        EXPECT_TRUE(process.waitForStarted(30000));
+        process.write(stdinData);
+        process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(120000));
         CliResult result;
         result.exitCode = process.exitCode();
         result.out = QString::fromUtf8(process.readAllStandardOutput());
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
+    }
+
+    // Every file below the thumbnail cache root.
+    QStringList CachedFiles() const
+    {
+        QStringList files;
+        QDirIterator it(fRoot.filePath(QStringLiteral("tmp/KW_CACHE")), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files.append(it.next());
+        }
+        return files;
+    }
+
+    // The content of every file under the photo folder, by path.
+    QHash<QString, QByteArray> PhotoBytes() const
+    {
+        QHash<QString, QByteArray> bytes;
+        QDirIterator it(fPhotos, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            bytes.insert(path, readFile(path));
+        }
+        return bytes;
     }
 
     QString Photo(const QString &name) const { return fPhotos + QLatin1Char('/') + name; }
@@ -183,19 +218,196 @@ TEST_F(CliTest, TrashMovesOnlyTheNamedPhoto)
     EXPECT_TRUE(QFile::exists(fRoot.filePath(QStringLiteral("xdg/Trash/files/same.jpg"))));
 }
 
-TEST_F(CliTest, UsageErrorsExitNonZero)
+TEST_F(CliTest, ExitStatusesAndWhereTheTextGoes)
 {
-    EXPECT_EQ(Run({QStringLiteral("list"), fRoot.filePath(QStringLiteral("missing"))}).exitCode, 2);
-    EXPECT_EQ(Run({QStringLiteral("frobnicate"), fPhotos}).exitCode, 2);
-    EXPECT_EQ(Run({QStringLiteral("replace"), fPhotos, QStringLiteral("only-one")}).exitCode, 2);
-    EXPECT_EQ(Run({QStringLiteral("add"), fPhotos, QStringLiteral("--only"), Photo("nope.jpg"), QStringLiteral("x")})
-                  .exitCode,
-              2);
-    const CliResult help = Run({QStringLiteral("--help")});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains(QStringLiteral("filter FOLDER")));
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString outContains; // empty: standard output stays empty
+        QString errContains; // empty: standard error stays empty
+    };
+    const QString missing = fRoot.filePath(QStringLiteral("missing"));
+    const QList<Case> cases = {
+        {{}, 2, {}, QStringLiteral("Usage: orvane-cli")},
+        {{QStringLiteral("--help")}, 0, QStringLiteral("Exit status: 0 done"), {}},
+        {{QStringLiteral("-h")}, 0, QStringLiteral("filter FOLDER"), {}},
+        {{QStringLiteral("help")}, 0, QStringLiteral("trash FOLDER"), {}},
+        {{QStringLiteral("add"), QStringLiteral("--help")}, 0, QStringLiteral("--dry-run"), {}},
+        {{QStringLiteral("filter"), fPhotos, QStringLiteral("--help")}, 0, QStringLiteral("--null"), {}},
+        {{QStringLiteral("--version")}, 0, QStringLiteral("orvane-cli " ORVANE_VERSION "\n"), {}},
+        {{QStringLiteral("-V")}, 0, QStringLiteral("orvane-cli " ORVANE_VERSION "\n"), {}},
+        {{QStringLiteral("--frobnicate")}, 2, {}, QStringLiteral("Unknown option --frobnicate")},
+        {{QStringLiteral("frobnicate"), fPhotos}, 2, {}, QStringLiteral("Unknown command frobnicate")},
+        {{QStringLiteral("list")}, 2, {}, QStringLiteral("list needs a FOLDER")},
+        {{QStringLiteral("list"), missing}, 2, {}, QStringLiteral("Not a folder: ") + missing},
+        {{QStringLiteral("list"), fPhotos, QStringLiteral("--bogus")}, 2, {}, QStringLiteral("Unknown option --bogus")},
+        {{QStringLiteral("thumbs"), fPhotos, QStringLiteral("-0")}, 2, {}, QStringLiteral("Unexpected argument -0")},
+        {{QStringLiteral("filter"), fPhotos, QStringLiteral("sky")}, 2, {}, QStringLiteral("Unexpected argument sky")},
+        {{QStringLiteral("filter"), fPhotos, QStringLiteral("--count"), QStringLiteral("3")}, 2, {},
+         QStringLiteral("--count needs FROM:TO")},
+        {{QStringLiteral("replace"), fPhotos, QStringLiteral("only-one")}, 2, {}, QStringLiteral("replace needs OLD and NEW")},
+        {{QStringLiteral("delete-all"), fPhotos, QStringLiteral("Sky")}, 2, {}, QStringLiteral("takes no keywords")},
+        {{QStringLiteral("add"), fPhotos, QStringLiteral("--only")}, 2, {}, QStringLiteral("--only needs a value")},
+        {{QStringLiteral("add"), fPhotos, QStringLiteral("--only"), Photo("nope.jpg"), QStringLiteral("x")}, 2, {},
+         QStringLiteral("Not a photo of the folder: ") + Photo("nope.jpg")},
+        {{QStringLiteral("trash"), fPhotos}, 2, {}, QStringLiteral("trash needs --only PATH")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult r = Run(c.arguments);
+        EXPECT_EQ(r.exitCode, c.status);
+        if (c.outContains.isEmpty()) {
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        } else {
+            EXPECT_TRUE(r.out.contains(c.outContains)) << r.out.toStdString();
+        }
+        if (c.errContains.isEmpty()) {
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        } else {
+            EXPECT_TRUE(r.err.contains(c.errContains)) << r.err.toStdString();
+        }
+    }
+    // None of the usage errors changed a photo.
+    EXPECT_TRUE(ReadKeywordsWithExifTool(Photo("B.JPG")).isEmpty());
+    EXPECT_EQ(ReadKeywordsWithExifTool(Photo("a.jpg")).size(), 2);
+
     // A keyword IPTC cannot hold is refused with a message and a failure status; nothing is written.
     const CliResult tooLong = Run({QStringLiteral("add"), fPhotos, QString(33, QChar(0x0416))});
-    EXPECT_NE(tooLong.exitCode, 0);
+    EXPECT_EQ(tooLong.exitCode, 1);
     EXPECT_TRUE(ReadKeywordsWithExifTool(Photo("B.JPG")).isEmpty());
+}
+
+TEST_F(CliTest, HelpAndVersionLeaveNoFilesBehind)
+{
+    Run({QStringLiteral("--help")});
+    Run({QStringLiteral("--version")});
+    Run({QStringLiteral("add"), QStringLiteral("--help")});
+    // The data folder is the binary's own: no settings file, no probe file there.
+    EXPECT_EQ(QDir(fRoot.filePath(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("orvane-cli")});
+    EXPECT_TRUE(CachedFiles().isEmpty());
+}
+
+TEST_F(CliTest, DryRunPrintsTheChangesAndWritesNothing)
+{
+    struct Case {
+        QStringList arguments;
+        QStringList expectedLines;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("replace"), fPhotos, QStringLiteral("--dry-run"), QStringLiteral("SKY"), QStringLiteral("Cloud")},
+         {QStringLiteral("{\"path\": \"%1\", \"keywords\": [\"Sky\", \"Straße, alt\"], "
+                         "\"new_keywords\": [\"Cloud\", \"Straße, alt\"]}")
+              .arg(Photo("a.jpg"))}},
+        {{QStringLiteral("delete-all"), fPhotos, QStringLiteral("--only"), Photo("a.jpg"), QStringLiteral("--dry-run")},
+         {QStringLiteral("{\"path\": \"%1\", \"keywords\": [\"Sky\", \"Straße, alt\"], \"new_keywords\": []}")
+              .arg(Photo("a.jpg"))}},
+        {{QStringLiteral("add"), fPhotos, QStringLiteral("--dry-run"), QStringLiteral("--only"), Photo("a.jpg"),
+          QStringLiteral("--only"), Photo("B.JPG"), QStringLiteral("sky"), QStringLiteral("  ")},
+         {QStringLiteral("{\"path\": \"%1\", \"keywords\": [], \"new_keywords\": [\"sky\"]}").arg(Photo("B.JPG"))}},
+        {{QStringLiteral("delete"), fPhotos, QStringLiteral("--dry-run"), QStringLiteral("nowhere")}, {}},
+    };
+    const QHash<QString, QByteArray> before = PhotoBytes();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult r = Run(c.arguments);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), c.expectedLines);
+        JsonLines(r.out);
+    }
+    const CliResult refused = Run({QStringLiteral("add"), fPhotos, QStringLiteral("--dry-run"), QString(33, QChar(0x0416))});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_TRUE(PhotoBytes() == before) << "a dry run wrote to a photo";
+}
+
+TEST_F(CliTest, CommandsWithoutThumbnailsNeitherDecodeNorCache)
+{
+    Run({QStringLiteral("filter"), fPhotos, QStringLiteral("--all"), QStringLiteral("Sky")});
+    Run({QStringLiteral("add"), fPhotos, QStringLiteral("--only"), Photo("B.JPG"), QStringLiteral("Tree")});
+    Run({QStringLiteral("replace"), fPhotos, QStringLiteral("tree"), QStringLiteral("Oak")});
+    const CliResult plain = Run({QStringLiteral("list"), fPhotos, QStringLiteral("--no-thumbs")});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    for (const QJsonObject &photo : JsonLines(plain.out)) {
+        EXPECT_TRUE(photo.value("thumb").toString().isEmpty());
+    }
+    EXPECT_EQ(ReadKeywordsWithExifTool(Photo("B.JPG")), QStringList{QStringLiteral("Oak")});
+    EXPECT_TRUE(CachedFiles().isEmpty()) << CachedFiles().join(QLatin1Char('\n')).toStdString();
+
+    // The same folder does fill the cache when thumbnails are asked for, so the check above looked
+    // in the right place.
+    Run({QStringLiteral("list"), fPhotos});
+    const QStringList cached = CachedFiles();
+    EXPECT_FALSE(cached.isEmpty());
+
+    // Trash finds the cached bitmap without decoding and takes it along.
+    const int before = int(cached.size());
+    EXPECT_EQ(Run({QStringLiteral("trash"), fPhotos, QStringLiteral("--only"), Photo("a.jpg")}).exitCode, 0);
+    EXPECT_EQ(int(CachedFiles().size()), before - 1);
+}
+
+TEST_F(CliTest, PathsFromStandardInput)
+{
+    // One a line, as ls or a text file give them; relative paths count from the working directory.
+    CliResult r = Run({QStringLiteral("add"), fPhotos, QStringLiteral("--only"), QStringLiteral("-"), QStringLiteral("Tree")},
+                      QByteArray("B.JPG\r\n\nsub/same.jpg\n"), fPhotos);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadKeywordsWithExifTool(Photo("B.JPG")), QStringList{QStringLiteral("Tree")});
+    EXPECT_EQ(ReadKeywordsWithExifTool(Photo("sub/same.jpg")), QStringList{QStringLiteral("Tree")});
+    EXPECT_TRUE(ReadKeywordsWithExifTool(Photo("other/same.jpg")).isEmpty());
+
+    // An empty list names no photo: it must not fall back to the whole folder.
+    r = Run({QStringLiteral("delete-all"), fPhotos, QStringLiteral("--only"), QStringLiteral("-")}, QByteArray());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadKeywordsWithExifTool(Photo("a.jpg")).size(), 2);
+    EXPECT_EQ(ReadKeywordsWithExifTool(Photo("B.JPG")), QStringList{QStringLiteral("Tree")});
+
+    // A path that is not a photo of the folder stops the command before anything is written.
+    r = Run({QStringLiteral("delete-all"), fPhotos, QStringLiteral("--only"), QStringLiteral("-"), QStringLiteral("-0")},
+            Photo("B.JPG").toUtf8() + '\0' + Photo("nope.jpg").toUtf8() + '\0');
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(ReadKeywordsWithExifTool(Photo("B.JPG")), QStringList{QStringLiteral("Tree")});
+}
+
+TEST_F(CliTest, NulSeparatedPathsKeepLineBreaksInNames)
+{
+    const QString odd = Photo(QStringLiteral("two\nlines.jpg"));
+    ASSERT_TRUE(WriteTestJpeg(odd, 20, 20));
+
+    const CliResult filtered = Run({QStringLiteral("filter"), fPhotos, QStringLiteral("-0"), QStringLiteral("--count"),
+                                    QStringLiteral("0:0")});
+    EXPECT_EQ(filtered.exitCode, 0) << filtered.err.toStdString();
+    ASSERT_TRUE(filtered.out.endsWith(QChar(0)));
+    QStringList paths = filtered.out.chopped(1).split(QChar(0));
+    paths.sort();
+    QStringList expected{Photo("B.JPG"), Photo("broken.jpg"), odd, Photo("other/same.jpg"), Photo("sub/same.jpg")};
+    expected.sort();
+    EXPECT_EQ(paths, expected);
+
+    const CliResult listed = Run({QStringLiteral("list"), fPhotos, QStringLiteral("--null"), QStringLiteral("--no-thumbs")});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    const QStringList objects = listed.out.chopped(1).split(QChar(0));
+    ASSERT_EQ(objects.size(), 6);
+    QStringList listedPaths;
+    for (const QString &object : objects) {
+        listedPaths.append(QJsonDocument::fromJson(object.toUtf8()).object().value("path").toString());
+    }
+    EXPECT_TRUE(listedPaths.contains(odd));
+
+    // The same list read back with -0 names exactly that photo, not two halves of it.
+    const CliResult trashed = Run({QStringLiteral("trash"), fPhotos, QStringLiteral("--only"), QStringLiteral("-"),
+                                   QStringLiteral("-0")},
+                                  odd.toUtf8() + '\0');
+    EXPECT_EQ(trashed.exitCode, 0) << trashed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(odd));
+    EXPECT_EQ(PhotoBytes().size(), 5);
+}
+
+TEST_F(CliTest, FolderIsMadeAbsoluteAndClean)
+{
+    const CliResult r = Run({QStringLiteral("filter"), QStringLiteral("photos/./sub/../"), QStringLiteral("--all"),
+                             QStringLiteral("sky")},
+                            {}, fRoot.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, Photo("a.jpg") + "\n");
 }

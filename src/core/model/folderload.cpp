@@ -76,14 +76,17 @@ ThumbnailBuildResult BuildThumbnails(const QList<TFileInfo *> &records, bool for
     return result;
 }
 
-void LoadJpgFilesFromFolder(TFileSet &fileSet, const QString &folderName, bool forceRecreateThumbs)
+void LoadJpgFilesFromFolder(TFileSet &fileSet, const QString &folderName, bool forceRecreateThumbs,
+                            bool buildThumbnails)
 {
     fileSet.Clear();
     QList<TFileInfo *> records;
     for (const QString &path : ListJpgFiles(folderName)) {
         records.append(fileSet.Add(path));
     }
-    BuildThumbnails(records, forceRecreateThumbs);
+    if (buildThumbnails) {
+        BuildThumbnails(records, forceRecreateThumbs);
+    }
     PopulateKeywords(fileSet);
     fileSet.ClearFilter();
 }

@@ -10,8 +10,10 @@ namespace orvane {
 // Replaces the whole set with the JPEGs under folder (recursively, sorted by path with the keyword
 // comparison), builds their thumbnails behind the "Creating thumbs..." progress, reads their keywords
 // and clears the filter. A missing or empty folder gives an empty set; a photo that cannot be decoded
-// simply gets no thumbnail.
-void LoadJpgFilesFromFolder(TFileSet &fileSet, const QString &folderName, bool forceRecreateThumbs);
+// simply gets no thumbnail. Without buildThumbnails nothing is decoded or cached and every record
+// keeps an empty thumbnail path.
+void LoadJpgFilesFromFolder(TFileSet &fileSet, const QString &folderName, bool forceRecreateThumbs,
+                            bool buildThumbnails = true);
 
 // Photo files larger than this are not opened at all.
 constexpr qint64 kMaxPhotoFileSize = qint64(512) * 1024 * 1024;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -55,8 +56,22 @@ int DivTrunc(int value, int divisor)
 
 } // namespace
 
+#ifndef ORVANE_DATA_FROM_PROGRAM
+#define ORVANE_DATA_FROM_PROGRAM "../share/orvane"
+#endif
+
+QString DefaultSampleFile(const QString &programFolder)
+{
+    const QString beside = IncludeTrailingDelimiter(programFolder) + QStringLiteral("Sample.jpg");
+    if (QFileInfo::exists(beside)) {
+        return beside;
+    }
+    return QDir::cleanPath(IncludeTrailingDelimiter(programFolder) + QStringLiteral(ORVANE_DATA_FROM_PROGRAM)
+                           + QStringLiteral("/Sample.jpg"));
+}
+
 TfmThumbnailOptions::TfmThumbnailOptions(QWidget *parent, const QFont &defaultFont)
-    : QDialog(parent), fDefaultFont(defaultFont), fSampleFile(ProgramFolder() + QStringLiteral("Sample.jpg"))
+    : QDialog(parent), fDefaultFont(defaultFont), fSampleFile(DefaultSampleFile(ProgramFolder()))
 {
     fBackupMade = Settings().BackupSettings();
     StartBMP_WIDTH = Settings().BMP_WIDTH();

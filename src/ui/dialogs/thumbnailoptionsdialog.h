@@ -23,6 +23,10 @@ namespace orvane {
 
 class TOptionsPreview;
 
+// The preview's sample photo for a program in programFolder: "Sample.jpg" beside it (the build
+// tree), else the installed copy in the data folder of the program's prefix.
+QString DefaultSampleFile(const QString &programFolder);
+
 class TfmThumbnailOptions : public QDialog
 {
     Q_OBJECT
@@ -42,7 +46,7 @@ public:
     void RefreshPreview();
     void UpdateCacheSizeLabel();
     void RestoreDefaults();
-    // The sample photo of the preview; "Sample.jpg" beside the program unless set otherwise.
+    // The sample photo of the preview; DefaultSampleFile of the program's folder unless set otherwise.
     void setSampleFile(const QString &fileName);
     QImage SampleThumbnail();
 

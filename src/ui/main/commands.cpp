@@ -72,6 +72,11 @@ const QList<CommandRow> &commandRows()
     return rows;
 }
 
+QString WithKeyHint(const QString &tip, const QString &key)
+{
+    return tip + QStringLiteral(" (") + key + QLatin1Char(')');
+}
+
 } // namespace
 
 TMainCommands::TMainCommands(QWidget *window)
@@ -88,6 +93,10 @@ TMainCommands::TMainCommands(QWidget *window)
             action->setToolTip(hint);
             action->setStatusTip(hint);
         }
+        // Tool-tips name the key, so that the keyboard way is found from the buttons.
+        if (!row.shortcut.isEmpty()) {
+            action->setToolTip(WithKeyHint(action->toolTip(), row.shortcut.toString(QKeySequence::NativeText)));
+        }
         // Captions contain "&" only where the table says so; plain text otherwise.
         action->setIconVisibleInMenu(false);
         window->addAction(action);
@@ -99,6 +108,7 @@ TMainCommands::TMainCommands(QWidget *window)
             action->setEnabled(false);
         }
     }
+    aDeleteKeyWord->setToolTip(WithKeyHint(aDeleteKeyWord->toolTip(), QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText)));
 }
 
 QList<QAction *> TMainCommands::all() const

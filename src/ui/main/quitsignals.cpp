@@ -33,7 +33,9 @@ void quitInOrder()
         }
     }
     QApplication::closeAllWindows();
-    QCoreApplication::quit();
+    // Not quit(): that asks every window again, and the progress window of a running load refuses,
+    // which would drop the request. exit() ends the event loop once the running work returns to it.
+    QCoreApplication::exit(0);
 }
 
 } // namespace
