@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -295,9 +296,9 @@ int PreviewKeywordChange(const TFileSet &fileSet, QStringList words, TKeywordOpe
         return 0;
     }
     const QStringList newKeywords = ko == koAddAppend ? words : ko == koReplace ? QStringList{words.at(1)} : QStringList();
-    const QStringList tooLong = KeywordsTooLong(newKeywords);
+    const QStringList tooLong = UnstorableKeywords(newKeywords);
     if (!tooLong.isEmpty()) {
-        ShowMessage(KeywordsTooLongMessage(tooLong));
+        ShowMessage(UnstorableKeywordsMessage(tooLong));
         return 1;
     }
     for (const TFileInfo *fileInfo : fileSet.FilteredList()) {
@@ -346,13 +347,24 @@ int KeywordCommand(const QString &command, const QString &folder, const ParsedOp
     if (options.flags.contains(kDryRun)) {
         return PreviewKeywordChange(fileSet, words, ko, out);
     }
-    if (fileSet.SelectedCount() == 0) {
+    const bool allBlank = std::all_of(words.cbegin(), words.cend(),
+                                      [](const QString &k) { return RemoveWhiteSpace(k).isEmpty(); });
+    const bool nothingToDo = (ko == koAddAppend && allBlank)
+                             || (ko == koReplace && RemoveWhiteSpace(words.at(1)).isEmpty());
+    if (fileSet.SelectedCount() == 0 || nothingToDo) {
         return 0;
     }
-    ChangeKeywordsInSelectedFiles(fileSet, words, ko);
+    std::optional<TKeywordWriteReport> report;
+    ChangeKeywordsInSelectedFiles(fileSet, words, ko, [&report](const TKeywordWriteReport &r) { report = r; });
     // Small writes run in the background; a script must see the files written when we return.
     WaitForExifToolIdle();
-    return 0;
+    if (!report) {
+        return 1; // refused before anything was written; the message said why
+    }
+    QTextStream err(stderr);
+    err << QStringLiteral("%1: %2 photos written, %3 failed").arg(command).arg(report->Written).arg(report->Failed.size())
+        << Qt::endl;
+    return report->Failed.isEmpty() ? 0 : 1;
 }
 
 // "FROM:TO" with whole numbers.

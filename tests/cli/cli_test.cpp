@@ -64,6 +64,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), fRoot.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), fRoot.filePath(QStringLiteral("xdg")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), fRoot.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRoot.filePath(QStringLiteral("runtime")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
@@ -84,9 +85,13 @@ protected:
     QStringList CachedFiles() const
     {
         QStringList files;
-        QDirIterator it(fRoot.filePath(QStringLiteral("tmp/KW_CACHE")), QDir::Files, QDirIterator::Subdirectories);
+        // Thumbnails and their index files; the keyword write lock is no cached file.
+        QDirIterator it(fRoot.filePath(QStringLiteral("cache")), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            files.append(it.next());
+            const QString file = it.next();
+            if (!file.contains(QStringLiteral("/locks/"))) {
+                files.append(file);
+            }
         }
         return files;
     }
@@ -171,6 +176,7 @@ TEST_F(CliTest, KeywordCommandsWriteTheFilesBeforeReturning)
                        QStringLiteral("--only"), Photo("sub/same.jpg"), QStringLiteral("Tree"),
                        QStringLiteral("Ünïcode, \"quoted\"")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("add: 2 photos written, 0 failed\n"))) << r.err.toStdString();
     EXPECT_EQ(ReadKeywordsWithExifTool(Photo("B.JPG")),
               (QStringList{QStringLiteral("Tree"), QStringLiteral("Ünïcode, \"quoted\"")}));
     EXPECT_TRUE(ReadKeywordsWithExifTool(Photo("other/same.jpg")).isEmpty());
@@ -180,6 +186,7 @@ TEST_F(CliTest, KeywordCommandsWriteTheFilesBeforeReturning)
     r = Run({QStringLiteral("replace"), fPhotos, QStringLiteral("tree"), QStringLiteral("Oak")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(Photo("broken.jpg"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral(" photos written, 1 failed\n"))) << r.err.toStdString();
     EXPECT_EQ(ReadKeywordsWithExifTool(Photo("sub/same.jpg")),
               (QStringList{QStringLiteral("Oak"), QStringLiteral("Ünïcode, \"quoted\"")}));
 
