@@ -18,6 +18,10 @@ orvane_build -DORVANE_BUILD_BENCH=ON
 # Keyword reading of 1,000 small tagged photos: parallel processes against one ExifTool process.
 "$ORVANE_BUILD/bench_keyword_read" --photos "${BENCH_KEYWORDS_PHOTOS:-1000}" --rounds "${BENCH_KEYWORDS_ROUNDS:-3}"
 
+# Adding a keyword to 1,000 photos with IPTC and XMP: XMP kept in step against IPTC alone
+# (goal: at most 10% more).
+"$ORVANE_BUILD/bench_keyword_write" --photos "${BENCH_WRITE_PHOTOS:-1000}" --rounds "${BENCH_WRITE_ROUNDS:-3}"
+
 # One full paint of a 1600 x 1000 thumbnail grid, offscreen (goal: under 16 ms median).
 QT_QPA_PLATFORM=offscreen "$ORVANE_BUILD/bench_grid_paint"
 
