@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -86,6 +87,27 @@ QStringList ReadKeywordsWithExifTool(const QString &path)
         keywords.append(value.toVariant().toString());
     }
     return keywords;
+}
+
+QStringList Exiv2Values(const QString &photo, const QString &option, const QString &key)
+{
+    QProcess process;
+    process.start(QStringLiteral("exiv2"), {option, photo});
+    if (!process.waitForFinished(60000)) {
+        ADD_FAILURE() << "exiv2 did not run";
+        return {};
+    }
+    const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(key)
+                                  + QStringLiteral("\\s+\\S+\\s+\\d+  (.*)$"));
+    QStringList values;
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &text : lines) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch()) {
+            values.append(match.captured(1));
+        }
+    }
+    return values;
 }
 
 } // namespace orvane::test

@@ -19,4 +19,8 @@ QString RunExifTool(const QStringList &arguments, int *exitCode = nullptr);
 // The IPTC keywords of a photo as exiftool reads them, in file order.
 QStringList ReadKeywordsWithExifTool(const QString &path);
 
+// The values exiv2, a reader independent of exiftool, lists for key with option ("-pi" for IPTC,
+// "-px" for XMP), in file order; XMP lists come as one value joined by ", ".
+QStringList Exiv2Values(const QString &photo, const QString &option, const QString &key);
+
 } // namespace orvane::test

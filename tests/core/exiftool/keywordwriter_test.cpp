@@ -47,23 +47,7 @@ QMap<QString, QStringList> ReadKeywordsOfFilesWithExifTool(const QStringList &ph
 // IPTC datasets as exiv2, a reader independent of exiftool, lists them.
 QStringList ReadIptcWithExiv2(const QString &photo, const QString &dataset)
 {
-    QProcess process;
-    process.start(QStringLiteral("exiv2"), {QStringLiteral("-pi"), photo});
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << "exiv2 did not run";
-        return {};
-    }
-    const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(dataset)
-                                  + QStringLiteral("\\s+\\S+\\s+\\d+  (.*)$"));
-    QStringList values;
-    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
-    for (const QString &text : lines) {
-        const QRegularExpressionMatch match = line.match(text);
-        if (match.hasMatch()) {
-            values.append(match.captured(1));
-        }
-    }
-    return values;
+    return test::Exiv2Values(photo, QStringLiteral("-pi"), dataset);
 }
 
 TEST(ApplyKeywordOperation, ComputesTheNewSet)

@@ -13,6 +13,7 @@ namespace orvane {
 namespace {
 
 using test::ExifToolFixture;
+using test::Exiv2Values;
 using test::RunExifTool;
 
 // A photo as one kind of program tags it.
@@ -31,27 +32,6 @@ QStringList GuidelineKeywords(const QString &photo)
     QStringList keywords = out.trimmed().split(QStringLiteral("*!sep!*"), Qt::SkipEmptyParts);
     keywords.sort(Qt::CaseInsensitive);
     return keywords;
-}
-
-// What exiv2 lists for a key, in file order (list values are joined by ", ").
-QStringList Exiv2Values(const QString &photo, const QString &option, const QString &key)
-{
-    QProcess process;
-    process.start(QStringLiteral("exiv2"), {option, photo});
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << "exiv2 did not run";
-        return {};
-    }
-    const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(key)
-                                  + QStringLiteral("\\s+\\S+\\s+\\d+  (.*)$"));
-    QStringList values;
-    for (const QString &text : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch match = line.match(text);
-        if (match.hasMatch()) {
-            values.append(match.captured(1));
-        }
-    }
-    return values;
 }
 
 QStringList Sorted(QStringList list)
