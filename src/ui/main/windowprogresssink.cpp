@@ -34,7 +34,7 @@ void WindowProgressSink::showProgress(const QString &caption)
             fDisabledWindows.append(window);
         }
     }
-    QCoreApplication::processEvents();
+    processEvents();
 }
 
 void WindowProgressSink::updateProgress(const QString &text, int position)
@@ -46,7 +46,7 @@ void WindowProgressSink::updateProgress(const QString &text, int position)
     if (position >= 0) {
         fForm->ProgressBar->setValue(position);
     }
-    QCoreApplication::processEvents();
+    processEvents();
 }
 
 void WindowProgressSink::hideProgress()
@@ -65,7 +65,9 @@ void WindowProgressSink::hideProgress()
 
 void WindowProgressSink::processEvents()
 {
-    QCoreApplication::processEvents();
+    // Keys and clicks wait until the operation has ended: handled now, F5 or Ctrl+V would start a
+    // folder load or a keyword write inside this one, on records it is still working on.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace orvane
