@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 using namespace orvane;
 
 TEST(KeywordText, ContainmentUpperCasesBothSidesByLocale)
@@ -29,4 +31,46 @@ TEST(KeywordText, TextIndexInListFindsTheFirstHit)
     EXPECT_EQ(TextIndexInList(list, QStringLiteral("c")), -1);
     EXPECT_TRUE(TextInList(list, QStringLiteral("A")));
     EXPECT_FALSE(TextInList(QStringList{}, QStringLiteral("A")));
+}
+
+// Sets the program's locale for one test and puts the test main's fixed locale back afterwards.
+class ScopedDefaultLocale
+{
+public:
+    explicit ScopedDefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~ScopedDefaultLocale() { QLocale::setDefault(fPrevious); }
+
+private:
+    QLocale fPrevious;
+};
+
+TEST(KeywordText, CaseIsIgnoredByTheLocaleAndCompositionNever)
+{
+    struct Case {
+        QLocale locale;
+        QString a;
+        QString b;
+        bool same;
+    };
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QList<Case> cases = {
+        {turkish, QStringLiteral("İstanbul"), QStringLiteral("istanbul"), true},
+        {turkish, QStringLiteral("IRMAK"), QStringLiteral("ırmak"), true},
+        // Dotted and dotless i are two letters in Turkish.
+        {turkish, QStringLiteral("Istanbul"), QStringLiteral("istanbul"), false},
+        {english, QStringLiteral("Istanbul"), QStringLiteral("istanbul"), true},
+        {english, QStringLiteral("caf\u00e9"), QStringLiteral("cafe\u0301"), true},
+        {english, QStringLiteral("CAF\u00c9"), QStringLiteral("cafe\u0301"), true},
+        {turkish, QStringLiteral("caf\u00e9"), QStringLiteral("CAFE\u0301"), true},
+        {english, QStringLiteral("caf\u00e9"), QStringLiteral("cafe"), false},
+    };
+    for (const Case &c : cases) {
+        const ScopedDefaultLocale locale(c.locale);
+        const std::string what = (c.locale.name() + QLatin1Char(' ') + c.a + QLatin1Char('/') + c.b).toStdString();
+        EXPECT_EQ(SameKeyword(c.a, c.b), c.same) << what;
+        EXPECT_EQ(CompareKeywords(c.a, c.b), -CompareKeywords(c.b, c.a)) << what;
+        // Whatever is one keyword is found by the list look-up, which filters and deletion use.
+        EXPECT_EQ(TextInList(QStringList{QStringLiteral("x"), c.b}, c.a), c.same) << what;
+    }
 }
