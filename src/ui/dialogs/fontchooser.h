@@ -1,0 +1,38 @@
+// A font chooser that also picks the text colour a stored font value carries: the toolkit's own font
+// dialog has no colour, and a font value without a way to change its colour can leave text unreadable
+// on a cell colour the user picked.
+#pragma once
+
+#include "core/settings/font.h"
+
+#include <QFontDialog>
+
+class QPushButton;
+
+namespace orvane {
+
+class TFontChooser : public QFontDialog
+{
+    Q_OBJECT
+
+public:
+    TFontChooser(const TFont &font, QWidget *parent, const QString &title);
+
+    // The chosen font with its colour; the stored colour (a system colour too) is kept unless the
+    // user picked another one.
+    TFont chosenFont() const;
+
+    QPushButton *btColor = nullptr;
+
+private:
+    void chooseColor();
+    void showColor();
+
+    TFont fFont;
+    bool fColorChanged = false;
+};
+
+// Opens the chooser modally; on OK font becomes the chosen font and colour and true is returned.
+bool ChooseFont(QWidget *parent, TFont &font, const QString &title);
+
+} // namespace orvane
