@@ -83,10 +83,13 @@ TMainCommands::TMainCommands(QWidget *window)
             action->setShortcut(row.shortcut);
             action->setShortcutContext(Qt::WindowShortcut);
         }
+        // Hints are tool tips only: a status tip would replace the status bar's count panels while
+        // the pointer rests on a button or menu item.
         const QString hint = QString::fromUtf8(row.hint);
         if (!hint.isEmpty()) {
-            action->setToolTip(hint);
-            action->setStatusTip(hint);
+            action->setToolTip(row.shortcut.isEmpty()
+                                   ? hint
+                                   : QStringLiteral("%1 (%2)").arg(hint, row.shortcut.toString(QKeySequence::NativeText)));
         }
         // Captions contain "&" only where the table says so; plain text otherwise.
         action->setIconVisibleInMenu(false);

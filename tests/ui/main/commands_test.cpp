@@ -67,9 +67,15 @@ TEST(CommandTable, EveryCommandHasItsCaptionShortcutAndHint)
         EXPECT_EQ(action->objectName(), QLatin1String(row.name));
         EXPECT_EQ(action->text(), QString::fromUtf8(row.caption));
         EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QLatin1String(row.shortcut));
+        // The hint is the tool tip, naming the shortcut where there is one; never a status tip,
+        // which would push the status bar's panels aside.
         if (*row.hint) {
-            EXPECT_EQ(action->toolTip(), QLatin1String(row.hint));
+            const QString tip = *row.shortcut ? QStringLiteral("%1 (%2)").arg(QLatin1String(row.hint),
+                                                                               QLatin1String(row.shortcut))
+                                              : QLatin1String(row.hint);
+            EXPECT_EQ(action->toolTip(), tip);
         }
+        EXPECT_TRUE(action->statusTip().isEmpty());
         // Window-wide: reachable from any widget of the window, not only from a menu.
         EXPECT_TRUE(window.actions().contains(action));
         EXPECT_EQ(action->shortcutContext(), Qt::WindowShortcut);
