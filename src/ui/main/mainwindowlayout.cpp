@@ -174,20 +174,25 @@ void TfmMain::createLayout()
 
     setCentralWidget(central);
 
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         fStatusPanels[i] = new QLabel(this);
         fStatusPanels[i]->setFixedWidth(150);
         statusBar()->addWidget(fStatusPanels[i]);
     }
+    fStatusPanels[2]->setObjectName(QStringLiteral("StatusFiltered"));
+    fStatusPanels[2]->setMinimumWidth(150);
+    fStatusPanels[2]->setMaximumWidth(QWIDGETSIZE_MAX);
+    fStatusPanels[2]->hide();
 }
 
 void TfmMain::createMenus()
 {
+    // Menu titles carry mnemonics so that every command is in reach of the keyboard (Alt+letter).
     TMainCommands &c = *fCommands;
-    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(c.aExit);
 
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addAction(c.aReplaceKeyword);
     edit->addSeparator();
     edit->addAction(c.aCopyKeywords);
@@ -199,17 +204,28 @@ void TfmMain::createMenus()
     edit->addAction(c.aRepeatLastAdd);
     edit->addAction(c.aSelectKeywordsFromFile);
 
-    QMenu *options = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->addAction(c.aOptions);
     options->addAction(c.aStyle);
 
-    QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(c.aSelectAll);
     view->addAction(c.aRefresh);
     view->addSeparator();
     view->addAction(c.aViewStatistics);
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    // The filter strip's buttons take no focus; this menu is their way in from the keyboard.
+    QMenu *filter = menuBar()->addMenu(QStringLiteral("F&ilter"));
+    filter->setObjectName(QStringLiteral("MenuFilter"));
+    filter->addAction(c.aFilterFiles);
+    filter->addAction(c.aCascadeFilter);
+    filter->addAction(c.aRefreshFilter);
+    filter->addAction(c.aClearFilter);
+    filter->addSeparator();
+    filter->addAction(c.aFilterBySelected);
+    filter->addAction(c.aFilterBySelectedKeywords);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(c.aAbout);
 }
 

@@ -376,6 +376,41 @@ TEST_F(ThumbGridDropTest, DropOnAnEmptyCellOrWithSeveralSelectedKeepsTheSelectio
     EXPECT_EQ(selected(), std::vector<int>({0, 2, 3}));
 }
 
+TEST_F(ThumbGridDropTest, ADragHeldAtAnEdgeScrollsTheGrid)
+{
+    setPhotoCount(30); // ten rows of three, three of them visible
+    ASSERT_EQ(fGrid.topRow(), 0);
+    dragTo(1, 1);
+    const int x = centreOf(1, 1).x();
+    auto holdAt = [&](int y) {
+        QDragMoveEvent move(QPoint(x, y), Qt::CopyAction, &fPayload, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fGrid.viewport(), &move);
+    };
+
+    // Held (no further movement) at the bottom edge: row after row comes into view, and the drop
+    // target follows the pointer's cell.
+    holdAt(fGrid.viewport()->height() - 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fGrid.topRow() >= 3; }, 5000));
+    EXPECT_EQ(KeywordDragState().DragOverRow, fGrid.topRow() + 2);
+
+    // In the middle it stops.
+    holdAt(fGrid.viewport()->height() / 2);
+    const int rested = fGrid.topRow();
+    QTest::qWait(600);
+    EXPECT_EQ(fGrid.topRow(), rested);
+
+    // At the top it goes back up to the first row, and stops there.
+    holdAt(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fGrid.topRow() == 0; }, 5000));
+
+    // A drop ends the scrolling even with the pointer at the edge.
+    holdAt(fGrid.viewport()->height() - 3);
+    dropAt(1, 1);
+    const int dropped = fGrid.topRow();
+    QTest::qWait(600);
+    EXPECT_EQ(fGrid.topRow(), dropped);
+}
+
 TEST_F(ThumbGridDropTest, ForeignPayloadsAreRefused)
 {
     QMimeData text;
