@@ -11,7 +11,7 @@ ORVANE_PACKAGES=(
     libturbojpeg0-dev
     libgtest-dev libgmock-dev
     libimage-exiftool-perl exiv2
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-liberation2
 )
 
 orvane_install_missing() {

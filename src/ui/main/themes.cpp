@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFont>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
@@ -291,6 +292,19 @@ bool ApplyTheme(const QString &name)
         gCurrentTheme = PlainThemeName;
     }
     return true;
+}
+
+void ApplyDesignFont()
+{
+    // Where Tahoma is missing, faces of similar width come first: the default text column is
+    // made for Tahoma, and the wide general fallback face would not fit "< No Keywords >" in it.
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+                                QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
+                                QStringLiteral("DejaVu Sans Condensed")});
+    QFont font(QStringLiteral("Tahoma"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
 }
 
 double ContrastRatio(const QColor &a, const QColor &b)

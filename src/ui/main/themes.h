@@ -22,6 +22,12 @@ QString CurrentThemeName();
 // The palette a theme gives the application; an unknown name gives the plain look's palette.
 QPalette ThemePalette(const QString &name);
 
+// Makes the designed font, Tahoma 8 point (or the face the system puts in its place), the
+// application's font. Called once at start-up, before the settings are read: fonts that the
+// settings do not name (the cell text, the keyword lists) start from it, and the default cell
+// layout is measured for it.
+void ApplyDesignFont();
+
 // The contrast ratio of two colours as accessibility guidelines define it: 1 (same) to 21
 // (black on white). Text wants 4.5 or more, borders and boxes 3 or more.
 double ContrastRatio(const QColor &a, const QColor &b);

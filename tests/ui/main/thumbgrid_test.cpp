@@ -4,6 +4,7 @@
 #include "core/settings/settings.h"
 #include "ui/main/textdragobject.h"
 #include "ui/main/thumbgrid.h"
+#include "ui/main/themes.h"
 #include "support/testfolders.h"
 
 #include <gtest/gtest.h>
@@ -489,6 +490,52 @@ TEST_F(ThumbGridTest, ARebuiltThumbnailIsReadAgain)
     EXPECT_EQ(render().pixelColor(centre), QColor(Qt::blue));
     ASSERT_TRUE(QFile::remove(bmp));
     EXPECT_EQ(render().pixelColor(centre), ColorToQColor(Settings().COLOR()));
+}
+
+
+// The program's start: the designed font set before the settings are first read.
+class ThumbGridDesignFontTest : public ThumbGridTest
+{
+protected:
+    void SetUp() override
+    {
+        fFontBefore = QApplication::font();
+        ApplyDesignFont();
+        FreeSettings();
+        ThumbGridTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ThumbGridTest::TearDown();
+        QApplication::setFont(fFontBefore);
+    }
+
+    QFont fFontBefore;
+};
+
+TEST_F(ThumbGridDesignFontTest, NoKeywordsIsShownWholeInTheDefaultLayout)
+{
+    TFileInfo *photo = fFileSet.FilesFiltered(0);
+    photo->KeywordsRead = true;
+    Settings().InitCellData(fGrid.cellRect(0, 0));
+    const QRect text = Settings().TextRect[1];
+    const QColor background = ColorToQColor(Settings().COLOR());
+    const QImage image = render();
+    // The line's ink: inside the text column, and not cut at its right edge.
+    int left = image.width();
+    int right = -1;
+    for (int y = text.top(); y < text.top() + Settings().TEXT_HEIGHT(); ++y) {
+        for (int x = text.left(); x <= fGrid.cellRect(0, 0).right(); ++x) {
+            if (image.pixelColor(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(right, 0) << "nothing drawn";
+    EXPECT_LT(right, text.right() - 1) << "text column " << text.left() << ".." << text.right();
+    EXPECT_GE(left, text.left());
 }
 
 } // namespace
