@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QEnterEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QScreen>
@@ -288,6 +289,46 @@ TEST_F(MainWindowTest, HoveringButtonsAndMenuItemsKeepsTheCountsInTheStatusBar)
     EXPECT_TRUE(window.statusPanel(0)->isVisible());
     EXPECT_TRUE(window.statusPanel(1)->isVisible());
     QTest::keyClick(menu, Qt::Key_Escape);
+}
+
+
+TEST_F(MainWindowTest, FilterStripButtonsKeepTheirCaptionsWhateverTheWidth)
+{
+    TfmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QStringList captions = {"Filter", "Cascade Filter", "Refresh Filter", "Clear Filter", "Filter Only Selected"};
+    QList<QPushButton *> buttons;
+    for (const QString &caption : captions) {
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            if (button->text() == caption) {
+                buttons << button;
+            }
+        }
+    }
+    ASSERT_EQ(buttons.size(), captions.size());
+    QWidget *panel = buttons.first()->parentWidget();
+
+    for (const int width : {1028, 560}) {
+        window.resize(width, 636);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == width; }));
+        QCoreApplication::processEvents();
+        for (QPushButton *button : buttons) {
+            const std::string what = button->text().toStdString() + " at " + std::to_string(width);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << what;
+            EXPECT_TRUE(panel->rect().contains(button->geometry())) << what;
+            EXPECT_FALSE(button->geometry().intersects(window.grid()->geometry())) << what;
+        }
+        // "Filter Only Selected" keeps to the right edge.
+        EXPECT_EQ(buttons.last()->geometry().right(), panel->width() - 1 - 3) << width;
+    }
+    // Wide: one row, as designed.
+    window.resize(1028, 636);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == 1028; }));
+    QCoreApplication::processEvents();
+    for (QPushButton *button : buttons) {
+        EXPECT_EQ(button->y(), buttons.first()->y()) << button->text().toStdString();
+    }
 }
 
 } // namespace
