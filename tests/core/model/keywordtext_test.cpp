@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 using namespace orvane;
 
@@ -73,4 +76,31 @@ TEST(KeywordText, CaseIsIgnoredByTheLocaleAndCompositionNever)
         // Whatever is one keyword is found by the list look-up, which filters and deletion use.
         EXPECT_EQ(TextInList(QStringList{QStringLiteral("x"), c.b}, c.a), c.same) << what;
     }
+}
+
+// The collation named by LC_COLLATE wins over the language's. The system locale is read once per
+// process, so the check runs in a child process of this test binary with its own environment.
+TEST(KeywordText, FollowsLcCollateWhenItIsSet)
+{
+    if (qEnvironmentVariableIsSet("ORVANE_COLLATE_CHILD")) {
+        QLocale::setDefault(QLocale::system());
+        EXPECT_EQ(QLocale().collation().language(), QLocale::Turkish);
+        EXPECT_TRUE(SameKeyword(QStringLiteral("İstanbul"), QStringLiteral("istanbul")));
+        EXPECT_FALSE(SameKeyword(QStringLiteral("Istanbul"), QStringLiteral("istanbul")));
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("LC_COLLATE"), QStringLiteral("tr_TR.UTF-8"));
+    environment.insert(QStringLiteral("ORVANE_COLLATE_CHILD"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=KeywordText.FollowsLcCollateWhenItIsSet")});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
