@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 #include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,11 +14,44 @@
 
 namespace orvane {
 
-TFontChooser::TFontChooser(const TFont &font, QWidget *parent, const QString &title)
-    : QFontDialog(font.font, parent), fFont(font)
+namespace {
+
+// A family the system does not have (a stored "Tahoma", say) is shown by another face; the
+// dialog's lists know only the faces that exist, so they are preset with the one shown.
+QFont ShownFont(const QFont &font)
+{
+    QFont shown = font;
+    const QFontInfo info(font);
+    if (!QFontDatabase::families().contains(font.family(), Qt::CaseInsensitive)) {
+        shown.setFamily(info.family());
+    }
+    // The style lists hold the face's own style names ("Book", "Regular"); without one the
+    // dialog may preselect another style than the one shown.
+    if (shown.styleName().isEmpty()) {
+        shown.setStyleName(info.styleName());
+    }
+    return shown;
+}
+
+// What the dialog lets the user choose; the font it hands back differs in details it fills in.
+bool SameChoice(const QFont &a, const QFont &b)
+{
+    // Sizes compare as drawn: a stored font may give its size in pixels, the dialog in points.
+    return a.family().compare(b.family(), Qt::CaseInsensitive) == 0
+           && QFontInfo(a).pixelSize() == QFontInfo(b).pixelSize()
+           && a.bold() == b.bold() && a.italic() == b.italic() && a.underline() == b.underline()
+           && a.strikeOut() == b.strikeOut();
+}
+
+} // namespace
+
+TFontChooser::TFontChooser(const TFont &font, QWidget *parent, const QString &title, const QColor &background,
+                           TColorRow colorRow)
+    : QFontDialog(parent), fFont(font), fShownFont(ShownFont(font.font)), fBackground(background)
 {
     // The colour row lives inside the dialog's own widgets, which a platform dialog does not have.
     setOption(QFontDialog::DontUseNativeDialog);
+    setCurrentFont(fShownFont);
     setWindowTitle(title);
 
     auto *row = new QHBoxLayout();
@@ -50,12 +85,19 @@ TFontChooser::TFontChooser(const TFont &font, QWidget *parent, const QString &ti
     }
     connect(btColor, &QPushButton::clicked, this, &TFontChooser::chooseColor);
     showColor();
+    if (colorRow == crHidden) {
+        label->hide();
+        btColor->hide();
+    }
 }
 
 TFont TFontChooser::chosenFont() const
 {
     TFont font = fFont;
-    font.font = currentFont();
+    // Confirmed unchanged, the stored family stays, even where the system shows another face.
+    if (!SameChoice(currentFont(), fShownFont)) {
+        font.font = currentFont();
+    }
     return font;
 }
 
@@ -66,7 +108,6 @@ void TFontChooser::chooseColor()
         return;
     }
     fFont.color = QColorToColor(chosen);
-    fColorChanged = true;
     showColor();
 }
 
@@ -90,14 +131,18 @@ void TFontChooser::showColor()
         for (QLineEdit *sample : edits) {
             QPalette sampleColors = sample->palette();
             sampleColors.setColor(QPalette::Text, color);
+            if (fBackground.isValid()) {
+                sampleColors.setColor(QPalette::Base, fBackground);
+            }
             sample->setPalette(sampleColors);
         }
     }
 }
 
-bool ChooseFont(QWidget *parent, TFont &font, const QString &title)
+bool ChooseFont(QWidget *parent, TFont &font, const QString &title, const QColor &background,
+                TFontChooser::TColorRow colorRow)
 {
-    TFontChooser chooser(font, parent, title);
+    TFontChooser chooser(font, parent, title, background, colorRow);
     if (chooser.exec() != QDialog::Accepted) {
         return false;
     }

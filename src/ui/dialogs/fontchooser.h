@@ -16,7 +16,12 @@ class TFontChooser : public QFontDialog
     Q_OBJECT
 
 public:
-    TFontChooser(const TFont &font, QWidget *parent, const QString &title);
+    enum TColorRow { crShown, crHidden };
+
+    // background, when valid, is what the text will be drawn on; the sample shows it. A font
+    // whose colour nothing uses hides the colour row.
+    TFontChooser(const TFont &font, QWidget *parent, const QString &title, const QColor &background = QColor(),
+                 TColorRow colorRow = crShown);
 
     // The chosen font with its colour; the stored colour (a system colour too) is kept unless the
     // user picked another one.
@@ -29,10 +34,13 @@ private:
     void showColor();
 
     TFont fFont;
-    bool fColorChanged = false;
+    // The face the system shows for fFont, which the dialog's lists can select.
+    QFont fShownFont;
+    QColor fBackground;
 };
 
 // Opens the chooser modally; on OK font becomes the chosen font and colour and true is returned.
-bool ChooseFont(QWidget *parent, TFont &font, const QString &title);
+bool ChooseFont(QWidget *parent, TFont &font, const QString &title, const QColor &background = QColor(),
+                TFontChooser::TColorRow colorRow = TFontChooser::crShown);
 
 } // namespace orvane

@@ -399,7 +399,7 @@ void TfmThumbnailOptions::chooseColor()
 void TfmThumbnailOptions::chooseFont()
 {
     TFont font = Settings().TEXT_FONT();
-    if (!ChooseFont(this, font, QStringLiteral("Font"))) {
+    if (!ChooseFont(this, font, QStringLiteral("Font"), ColorToQColor(Settings().COLOR()))) {
         return;
     }
     Settings().setTEXT_FONT(font);

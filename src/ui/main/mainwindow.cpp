@@ -9,6 +9,7 @@
 #include "core/settings/prompter.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
+#include "ui/dialogs/fontchooser.h"
 #include "ui/main/browseforfolder.h"
 #include "ui/main/commands.h"
 #include "ui/main/filtercommands.h"
@@ -26,7 +27,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,15 +255,16 @@ void TfmMain::selectAll()
 
 void TfmMain::changeKeywordListFont()
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, PanelKeywords->ListBoxKeywords->font(), this);
-    if (!ok) {
+    // The chooser presets the face the list actually shows, also where the stored family is missing.
+    TFont font = Settings().KeywordListFont();
+    font.font = PanelKeywords->ListBoxKeywords->font();
+    if (!ChooseFont(this, font, QStringLiteral("Select Font"), QColor(), TFontChooser::crHidden)) {
         return;
     }
-    TFont font = Settings().KeywordListFont();
-    font.font = chosen;
-    Settings().setKeywordListFont(font);
-    PanelKeywords->setKeywordListFont(font);
+    TFont stored = Settings().KeywordListFont();
+    stored.font = font.font;
+    Settings().setKeywordListFont(stored);
+    PanelKeywords->setKeywordListFont(stored);
 }
 
 void TfmMain::resetKeywordListFont()

@@ -16,6 +16,7 @@
 #include "support/modalscript.h"
 
 #include <QColorDialog>
+#include <QFontDatabase>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -304,6 +305,11 @@ TEST_F(OptionsDialogTest, PreviewUsesTheSampleAndDrawsWithoutOne)
 TEST_F(OptionsDialogTest, TheFontButtonPicksTheTextColourToo)
 {
     Settings().setCOLOR(0x202020); // a dark cell colour: the default window text would vanish on it
+    // A stored family this system lacks: the chooser shows the face that stands in for it, and
+    // keeps the stored family when only the colour changes.
+    TFont stored = Settings().TEXT_FONT();
+    stored.font.setFamily(QStringLiteral("No Such Face"));
+    Settings().setTEXT_FONT(stored);
     TfmThumbnailOptions dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -314,6 +320,8 @@ TEST_F(OptionsDialogTest, TheFontButtonPicksTheTextColourToo)
                 colors.setCurrentColor(QColor(255, 255, 0));
                 QTest::keyClick(&colors, Qt::Key_Return);
             });
+            EXPECT_TRUE(QFontDatabase::families().contains(chooser.currentFont().family()))
+                << chooser.currentFont().family().toStdString();
             ASSERT_NE(chooser.btColor, nullptr);
             ASSERT_TRUE(chooser.btColor->isVisible());
             QTest::mouseClick(chooser.btColor, Qt::LeftButton);
@@ -323,6 +331,7 @@ TEST_F(OptionsDialogTest, TheFontButtonPicksTheTextColourToo)
     }
     EXPECT_EQ(Settings().TEXT_FONT().color, QColorToColor(yellow));
     EXPECT_EQ(Settings().TEXT_FONT().cellTextColor(), yellow);
+    EXPECT_EQ(Settings().TEXT_FONT().font.family(), QStringLiteral("No Such Face"));
 
     // The preview's sample keywords are drawn in it.
     const QImage cell = dialog.DrawGrid->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -8,6 +8,7 @@
 #include "support/recorders.h"
 #include "support/testfolders.h"
 #include "support/testjpeg.h"
+#include "ui/dialogs/fontchooser.h"
 #include "ui/main/commands.h"
 #include "ui/main/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
@@ -17,16 +18,20 @@
 
 #include <gtest/gtest.h>
 
+#include "support/modalscript.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QEnterEvent>
+#include <QFontInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -329,6 +334,32 @@ TEST_F(MainWindowTest, FilterStripButtonsKeepTheirCaptionsWhateverTheWidth)
     for (QPushButton *button : buttons) {
         EXPECT_EQ(button->y(), buttons.first()->y()) << button->text().toStdString();
     }
+}
+
+
+TEST_F(MainWindowTest, TheKeywordListFontChooserShowsTheListsFaceWithoutAColourRow)
+{
+    TfmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TKeywordListBox *list = window.keywordPanel()->ListBoxKeywords;
+    QFont missing = list->font();
+    missing.setFamily(QStringLiteral("No Such Face")); // as a stored "Tahoma" is on most systems
+    list->setFont(missing);
+    const QString shownFamily = QFontInfo(missing).family();
+    {
+        const test::ModalScript<TFontChooser> chooser([&](TFontChooser &dialog) {
+            EXPECT_EQ(dialog.currentFont().family(), shownFamily);
+            EXPECT_FALSE(dialog.btColor->isVisible());
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        QToolButton *button = window.keywordPanel()->btFont;
+        // The main part of the split button, away from its arrow.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    }
+    // Confirmed unchanged: the list keeps its font, no other face slips in.
+    EXPECT_EQ(list->font().family(), QStringLiteral("No Such Face"));
+    EXPECT_EQ(Settings().KeywordListFont().font.family(), QStringLiteral("No Such Face"));
 }
 
 } // namespace
