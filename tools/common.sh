@@ -10,7 +10,7 @@ ORVANE_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
     libturbojpeg0-dev
     libimage-exiftool-perl
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-liberation2
 )
 # ... and what only the tests need: GoogleTest, a second metadata reader, and the checkers of the
 # installed launcher entry, metadata and manual pages.

@@ -103,6 +103,7 @@ int main(int argc, char **argv)
     orvane::SetProgressSink(&progress);
     orvane::QuitOnTerminationSignals();
 
+    orvane::ApplyDesignFont();
     orvane::ApplyTheme(QStringLiteral("Amakrits"));
 
     int result = 0;

@@ -4,13 +4,17 @@
 #include <QCollator>
 #include <QLocale>
 
+#include <optional>
+
 namespace orvane {
 
 namespace {
 
+// The locale keywords are compared in: the user's collation (LC_COLLATE, where it is set apart from the
+// language) with its case rules.
 QLocale CollationLocale()
 {
-    QLocale locale;
+    const QLocale locale = QLocale().collation();
     // Qt's collator falls back to code-point order for the C locale; the neutral root
     // collation (which English uses untailored) keeps "apple" < "Banana" < "cherry".
     if (locale.language() == QLocale::C) {
@@ -19,31 +23,53 @@ QLocale CollationLocale()
     return locale;
 }
 
-const QCollator &ThreadCollator()
+struct TCollation
 {
-    // QCollator is not safe to share between threads, so each thread keeps its own.
-    thread_local const QCollator collator = [] {
-        QCollator c(CollationLocale());
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setNumericMode(false);
-        c.setIgnorePunctuation(false);
-        return c;
-    }();
-    return collator;
+    QLocale defaultLocale;
+    QLocale locale;
+    QCollator collator;
+};
+
+const TCollation &ThreadCollation()
+{
+    // QCollator is not safe to share between threads, so each thread keeps its own, made again
+    // whenever the program's locale changes.
+    thread_local std::optional<TCollation> collation;
+    const QLocale current;
+    if (!collation || collation->defaultLocale != current) {
+        const QLocale locale = CollationLocale();
+        QCollator collator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(false);
+        collator.setIgnorePunctuation(false);
+        collation.emplace(TCollation{current, locale, collator});
+    }
+    return *collation;
+}
+
+// One spelling per keyword: composed and decomposed forms of one text are one keyword, and letter
+// case counts by the collation locale's rules (in Turkish "İ" is the capital of "i", "I" of "ı").
+QString CaseBlindForm(const QLocale &locale, const QString &text)
+{
+    return locale.toUpper(text.normalized(QString::NormalizationForm_C)).normalized(QString::NormalizationForm_C);
 }
 
 } // namespace
 
 int CompareKeywords(const QString &a, const QString &b)
 {
-    const int order = ThreadCollator().compare(a, b);
+    const TCollation &collation = ThreadCollation();
+    const int order = collation.collator.compare(a, b);
     if (order != 0) {
         return order < 0 ? -1 : 1;
     }
+    if (a == b) {
+        return 0;
+    }
     // The collator also treats some non-case differences as equal (ignorable control
-    // characters, width variants). Only case may make two keywords one, so break the tie
-    // on the case-folded text; this keeps one total order for sorting and equality.
-    const int folded = a.toCaseFolded().compare(b.toCaseFolded());
+    // characters, width variants). Only case and the form of composition may make two keywords
+    // one, so break the tie on the case-blind text; this keeps one total order for sorting and equality.
+    const int folded = CaseBlindForm(collation.locale, a).compare(CaseBlindForm(collation.locale, b));
     return folded < 0 ? -1 : (folded > 0 ? 1 : 0);
 }
 

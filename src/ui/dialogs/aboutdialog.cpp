@@ -3,6 +3,7 @@
 
 #include "core/settings/fileutils.h"
 #include "core/settings/prompter.h"
+#include "ui/main/themes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +63,8 @@ void TfmAbout::showEvent(QShowEvent *event)
     font.setUnderline(true);
     lbHomepage->setFont(font);
     QPalette palette = lbHomepage->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    // Blue, as links are, but a blue that stays readable on a dark theme's window.
+    palette.setColor(QPalette::WindowText, ReadableOn(QColor(0, 0, 255), palette.color(QPalette::Window)));
     lbHomepage->setPalette(palette);
 }
 

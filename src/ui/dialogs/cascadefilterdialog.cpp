@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,6 +26,39 @@
 #include <algorithm>
 
 namespace orvane {
+
+namespace {
+
+// A level's list: a press on the empty area below the last entry only takes the focus. The plain list would
+// drop the pick there, and a pick is meant to change only when another entry is chosen (or by Ctrl+click).
+class TCascadeListBox : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!indexAt(event->position().toPoint()).isValid()) {
+            setFocus(Qt::MouseFocusReason);
+            event->accept();
+            return;
+        }
+        QListWidget::mousePressEvent(event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (!indexAt(event->position().toPoint()).isValid()) {
+            event->accept();
+            return;
+        }
+        QListWidget::mouseDoubleClickEvent(event);
+    }
+};
+
+} // namespace
+
 
 TfmCascadeFilter::TfmCascadeFilter(const TKwStringList &availableKeywordList, TKeywordFilter &keywordFilter,
                                    const TFileSet &fileSet, QWidget *parent)
@@ -147,7 +181,7 @@ TCascade *TfmCascadeFilter::newCascade()
     topLayout->addWidget(edit, 1);
     topLayout->addWidget(clear);
 
-    auto *list = new QListWidget(panel);
+    auto *list = new TCascadeListBox(panel);
     list->setObjectName(QStringLiteral("LB%1").arg(n));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -122,8 +123,20 @@ TfmFilterFiles::TfmFilterFiles(const TKwStringList &availableKeywordList, TKeywo
     columnLayout->addLayout(partRow);
     ListBoxContainPart = newCriteriaList(column, QStringLiteral("ListBoxContainPart"));
     columnLayout->addWidget(ListBoxContainPart, 1);
-    cbUseCount = new QCheckBox(QStringLiteral("Use filter by keywords count"), column);
-    columnLayout->addWidget(cbUseCount);
+    // A check box's own caption never wraps; in a narrow dialog it would be cut off.
+    const QString useCountCaption = QStringLiteral("Use filter by keywords count");
+    auto *useCountRow = new QHBoxLayout;
+    cbUseCount = new QCheckBox(column);
+    cbUseCount->setObjectName(QStringLiteral("cbUseCount"));
+    cbUseCount->setAccessibleName(useCountCaption);
+    lbUseCount = new QLabel(useCountCaption, column);
+    lbUseCount->setWordWrap(true);
+    lbUseCount->setBuddy(cbUseCount);
+    lbUseCount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lbUseCount->installEventFilter(this);
+    useCountRow->addWidget(cbUseCount, 0, Qt::AlignTop);
+    useCountRow->addWidget(lbUseCount, 1);
+    columnLayout->addLayout(useCountRow);
     auto *countGrid = new QGridLayout;
     lbFrom = new QLabel(QStringLiteral("From"), column);
     lbTo = new QLabel(QStringLiteral("To"), column);
@@ -319,6 +332,11 @@ bool TfmFilterFiles::handleDrop(QListWidget *target, QEvent *event)
 bool TfmFilterFiles::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == lbUseCount && type == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        cbUseCount->click();
+        return true;
+    }
     if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
         for (QListWidget *target : {ListBoxContainAll, ListBoxContainSome, ListBoxContainNone}) {
             if (watched == target->viewport()) {

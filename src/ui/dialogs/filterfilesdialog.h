@@ -37,6 +37,8 @@ public:
     QLineEdit *EditPartKeyword = nullptr;
     QPushButton *ButtonAddPart = nullptr;
     QCheckBox *cbUseCount = nullptr;
+    // The check box's caption, which wraps in a narrow column; a click on it toggles the box.
+    QLabel *lbUseCount = nullptr;
     QLabel *lbFrom = nullptr;
     QLabel *lbTo = nullptr;
     QSpinBox *seFrom = nullptr;

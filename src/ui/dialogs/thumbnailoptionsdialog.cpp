@@ -9,6 +9,7 @@
 #include "core/thumbs/thumbcache.h"
 #include "core/thumbs/thumbsize.h"
 #include "ui/dialogs/folderactionentry.h"
+#include "ui/dialogs/fontchooser.h"
 #include "ui/dialogs/placeformonscreen.h"
 #include "ui/main/browseforfolder.h"
 
@@ -428,13 +429,10 @@ void TfmThumbnailOptions::chooseColor()
 
 void TfmThumbnailOptions::chooseFont()
 {
-    bool ok = false;
     TFont font = Settings().TEXT_FONT();
-    const QFont chosen = QFontDialog::getFont(&ok, font.font, this, QStringLiteral("Font"));
-    if (!ok) {
+    if (!ChooseFont(this, font, QStringLiteral("Font"), ColorToQColor(Settings().COLOR()))) {
         return;
     }
-    font.font = chosen;
     Settings().setTEXT_FONT(font);
     RefreshPreview();
 }

@@ -111,6 +111,9 @@ TfmViewStatistics::TfmViewStatistics(const TFileSet &fileSet, const QString &fol
     LV2 = newTable({QStringLiteral("#"), QStringLiteral("Keywords in file"), QStringLiteral("File Count")},
                    PageControl);
     LV2->setObjectName(QStringLiteral("LV2"));
+    // Both columns after "#" hold numbers, which line up on the right like the other tables' counts.
+    LV2->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    LV2->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     PageControl->addTab(LV, QStringLiteral("Keywords"));
     PageControl->addTab(LV2, QStringLiteral("Files"));
     layout->addWidget(PageControl, 1);
@@ -144,7 +147,7 @@ void TfmViewStatistics::FillTables()
     addRows(LVHead, Statistic->TotalsRows(), 1);
     addRows(LV, Statistic->KeywordRows(), 2);
     const QList<QStringList> fileRows = Statistic->FileRows();
-    addRows(LV2, fileRows, 3);
+    addRows(LV2, fileRows, 1);
     for (int i = 0; i < LV2->topLevelItemCount(); ++i) {
         LV2->topLevelItem(i)->setData(0, GroupCountRole, Statistic->GroupKeywordsInFile(i));
     }

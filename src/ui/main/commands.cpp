@@ -88,14 +88,14 @@ TMainCommands::TMainCommands(QWidget *window)
             action->setShortcut(row.shortcut);
             action->setShortcutContext(Qt::WindowShortcut);
         }
-        const QString hint = QString::fromUtf8(row.hint);
-        if (!hint.isEmpty()) {
-            action->setToolTip(hint);
-            action->setStatusTip(hint);
-        }
-        // Tool-tips name the key, so that the keyboard way is found from the buttons.
-        if (!row.shortcut.isEmpty()) {
-            action->setToolTip(WithKeyHint(action->toolTip(), row.shortcut.toString(QKeySequence::NativeText)));
+        // Hints are tool tips only: a status tip would replace the status bar's count panels while
+        // the pointer rests on a button or menu item. They name the key, so that the keyboard way is
+        // found from the buttons.
+        const QString hint = QString::fromUtf8(*row.hint ? row.hint : row.caption);
+        if (*row.hint || !row.shortcut.isEmpty()) {
+            action->setToolTip(row.shortcut.isEmpty()
+                                   ? hint
+                                   : WithKeyHint(hint, row.shortcut.toString(QKeySequence::NativeText)));
         }
         // Captions contain "&" only where the table says so; plain text otherwise.
         action->setIconVisibleInMenu(false);

@@ -6,6 +6,7 @@
 #include "core/settings/settings.h"
 #include "core/thumbs/jpegdecode.h"
 #include "core/thumbs/rotatebitmap.h"
+#include "ui/main/windowrestore.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -83,6 +84,15 @@ void TfmView::showEvent(QShowEvent *event)
         setWindowState(windowState() | Qt::WindowMaximized);
     }
     Update();
+}
+
+void TfmView::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Restored from maximized: most of the screen, centred, with the title bar in reach.
+    if (const QScreen *screen = this->screen()) {
+        RestoreCentredAfterMaximized(this, event, screen->availableGeometry().size() * 3 / 4);
+    }
 }
 
 QString TfmView::statusText() const

@@ -9,6 +9,7 @@
 #include "core/settings/prompter.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
+#include "ui/dialogs/fontchooser.h"
 #include "ui/main/browseforfolder.h"
 #include "ui/main/commands.h"
 #include "ui/main/filtercommands.h"
@@ -20,12 +21,13 @@
 #include "ui/main/textdragobject.h"
 #include "ui/main/themes.h"
 #include "ui/main/thumbgrid.h"
+#include "ui/main/windowrestore.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +35,12 @@
 #include <QToolBar>
 
 namespace orvane {
+
+namespace {
+
+const QSize DesignedClientSize(1028, 636);
+
+} // namespace
 
 QString FolderTitle(const QString &folder)
 {
@@ -65,8 +73,11 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     PanelKeywords->setKeywordListFont(Settings().KeywordListFont());
 
     fCurrentFolderName.clear();
+    // The application title (what a task bar shows for the program) is the window's icon text. It
+    // is never the application display name: the toolkit appends that to every window title,
+    // dialogs and the viewer included.
     setWindowTitle(QStringLiteral("Orvane"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+    setWindowIconText(QStringLiteral("Orvane"));
 
     KeywordFilter = TKeywordFilter();
     CreateCacheFolders();
@@ -85,12 +96,14 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     FirstRun = true;
 
     connectSignals();
+    PanelKeywords->edFilter->installEventFilter(this);
+    edFolder->installEventFilter(this);
     fKeywordCommands = new TKeywordCommands(this);
     fFilterCommands = new TFilterCommands(*this);
     new TFileCommands(this);
     // A background write that could not update every file re-reads those records afterwards.
     SetKeywordRecordsChangedHandler([this] { DrawGrid->refresh(); });
-    resize(1028, 636);
+    resize(DesignedClientSize);
 }
 
 TfmMain::~TfmMain()
@@ -119,11 +132,17 @@ void TfmMain::OpenFolder(const QString &folderName, bool ForceRecreateThumbs)
     // Every way into a folder (command line, folder edit, recent list, refresh) passes here.
     const QString folder = AbsoluteFolderPath(folderName);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // No message box, but an empty window explains itself.
+        if (fCurrentFolderName.isEmpty() && !folderName.isEmpty()) {
+            fMissingFolder = folder.isEmpty() ? folderName : folder;
+            UpdateStatusBar();
+        }
         return;
     }
+    fMissingFolder.clear();
     edFolder->setText(folder);
     fCurrentFolderName = folder;
-    QGuiApplication::setApplicationDisplayName(FolderTitle(folder));
+    setWindowIconText(FolderTitle(folder));
     Settings().AddToMRU(folder);
 
     FileSet->Clear();
@@ -152,6 +171,23 @@ void TfmMain::UpdateStatusBar()
 {
     fStatusPanels[0]->setText(QStringLiteral("Keywords: %1").arg(PanelKeywords->ListBoxKeywords->count()));
     fStatusPanels[1]->setText(QStringLiteral("Files: %1").arg(FileSet ? FileSet->CountFiltered() : 0));
+    const int all = FileSet ? FileSet->CountAll() : 0;
+    const int shown = FileSet ? FileSet->CountFiltered() : 0;
+    // Panel 1 alone cannot tell a filtered view from a small folder.
+    fStatusPanels[2]->setText(QStringLiteral("Filtered: %1 of %2").arg(shown).arg(all));
+    fStatusPanels[2]->setVisible(shown < all);
+
+    QString empty;
+    if (fCurrentFolderName.isEmpty()) {
+        if (!fMissingFolder.isEmpty()) {
+            empty = QStringLiteral("The folder \"%1\" does not exist.").arg(fMissingFolder);
+        }
+    } else if (all == 0) {
+        empty = QStringLiteral("There are no JPG photos in this folder or its subfolders.");
+    } else if (shown == 0) {
+        empty = QStringLiteral("No photo matches the filter.");
+    }
+    DrawGrid->setEmptyText(empty);
 }
 
 void TfmMain::UpdateRecentList(const QStringList &keywords)
@@ -219,15 +255,16 @@ void TfmMain::selectAll()
 
 void TfmMain::changeKeywordListFont()
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, PanelKeywords->ListBoxKeywords->font(), this);
-    if (!ok) {
+    // The chooser presets the face the list actually shows, also where the stored family is missing.
+    TFont font = Settings().KeywordListFont();
+    font.font = PanelKeywords->ListBoxKeywords->font();
+    if (!ChooseFont(this, font, QStringLiteral("Select Font"), QColor(), TFontChooser::crHidden)) {
         return;
     }
-    TFont font = Settings().KeywordListFont();
-    font.font = chosen;
-    Settings().setKeywordListFont(font);
-    PanelKeywords->setKeywordListFont(font);
+    TFont stored = Settings().KeywordListFont();
+    stored.font = font.font;
+    Settings().setKeywordListFont(stored);
+    PanelKeywords->setKeywordListFont(stored);
 }
 
 void TfmMain::resetKeywordListFont()
@@ -302,6 +339,24 @@ bool TfmMain::event(QEvent *event)
     return handled;
 }
 
+bool TfmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // A line edit claims Ctrl+A, Ctrl+C and Ctrl+V for itself before any shortcut is looked at. The
+    // window's commands come first here (typing in the grid moves the focus into the filter edit, and
+    // the next Ctrl+V is meant for the photos), so the edits let those keys through.
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit *>(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction *action : {fCommands->aSelectAll, fCommands->aCopyKeywords, fCommands->aPasteKeywords}) {
+            if (action->isEnabled() && action->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TfmMain::firstActivation()
 {
     if (fArguments.isEmpty()) {
@@ -314,6 +369,7 @@ void TfmMain::firstActivation()
 void TfmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    RestoreCentredAfterMaximized(this, event, DesignedClientSize);
     if (event->type() == QEvent::PaletteChange) {
         colourSplitter();
     }

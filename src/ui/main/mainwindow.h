@@ -81,6 +81,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createCommands();
@@ -115,7 +116,10 @@ private:
     TKeywordPanel *PanelKeywords = nullptr;
     QWidget *PanelGrid = nullptr;
     TThumbGrid *DrawGrid = nullptr;
-    QLabel *fStatusPanels[2] = {nullptr, nullptr};
+    // The two count panels and the filter panel, shown only while a filter hides photos.
+    QLabel *fStatusPanels[3] = {nullptr, nullptr, nullptr};
+    // A folder asked for that did not exist while none was open.
+    QString fMissingFolder;
 
     QMenu *PopupMenuMRU = nullptr;
     QMenu *PopupMenuGrid = nullptr;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +26,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -66,6 +69,91 @@ public:
 
 protected:
     QSplitterHandle *createHandle() override { return new FlatSplitterHandle(orientation(), this); }
+};
+
+// The filter strip: buttons from the left, the last one anchored to the right edge. Where the
+// panel is too narrow for one row the buttons wrap onto further rows instead of being squeezed
+// below the width of their captions.
+class FilterStripLayout : public QLayout
+{
+public:
+    explicit FilterStripLayout(QWidget *parent = nullptr) : QLayout(parent) {}
+    ~FilterStripLayout() override
+    {
+        while (QLayoutItem *item = takeAt(0)) {
+            delete item;
+        }
+    }
+
+    void addItem(QLayoutItem *item) override { fItems.append(item); }
+    int count() const override { return int(fItems.size()); }
+    QLayoutItem *itemAt(int index) const override { return fItems.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < fItems.size() ? fItems.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    QSize sizeHint() const override
+    {
+        // One row: every button side by side.
+        const QMargins m = contentsMargins();
+        int width = 0;
+        int height = 0;
+        for (const QLayoutItem *item : fItems) {
+            width += item->sizeHint().width() + (width > 0 ? spacing() : 0);
+            height = std::max(height, item->sizeHint().height());
+        }
+        return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+    }
+    QSize minimumSize() const override
+    {
+        // As narrow as the widest button, on as many rows as that takes.
+        const QMargins m = contentsMargins();
+        int width = 0;
+        for (const QLayoutItem *item : fItems) {
+            width = std::max(width, item->sizeHint().width());
+        }
+        width += m.left() + m.right();
+        return QSize(width, heightForWidth(width));
+    }
+
+private:
+    // Places the items in rect (when apply) and returns the height they take.
+    int arrange(const QRect &rect, bool apply) const
+    {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        const int gap = std::max(0, spacing());
+        int x = area.left();
+        int y = area.top();
+        int lineHeight = 0;
+        for (int i = 0; i < fItems.size(); ++i) {
+            QLayoutItem *item = fItems.at(i);
+            const QSize size = item->sizeHint();
+            const bool last = i == fItems.size() - 1;
+            if (x > area.left() && x + size.width() > area.right() + 1) {
+                x = area.left();
+                y += lineHeight + gap;
+                lineHeight = 0;
+            }
+            const int left = last ? std::max(x, area.right() + 1 - size.width()) : x;
+            if (apply) {
+                item->setGeometry(QRect(QPoint(left, y), size));
+            }
+            x = left + size.width() + gap;
+            lineHeight = std::max(lineHeight, size.height());
+        }
+        const QMargins m = contentsMargins();
+        return y + lineHeight - area.top() + m.top() + m.bottom();
+    }
+
+    QList<QLayoutItem *> fItems;
 };
 
 } // namespace
@@ -152,14 +240,13 @@ void TfmMain::createLayout()
     auto *gridLayout = new QVBoxLayout(PanelGrid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->setSpacing(0);
-    auto *filterStrip = new QHBoxLayout();
+    auto *filterStrip = new FilterStripLayout();
     filterStrip->setContentsMargins(3, 3, 3, 3);
     filterStrip->setSpacing(4);
     filterStrip->addWidget(commandButton(QStringLiteral("Filter"), fCommands->aFilterFiles, PanelGrid));
     filterStrip->addWidget(commandButton(QStringLiteral("Cascade Filter"), fCommands->aCascadeFilter, PanelGrid));
     filterStrip->addWidget(commandButton(QStringLiteral("Refresh Filter"), fCommands->aRefreshFilter, PanelGrid));
     filterStrip->addWidget(commandButton(QStringLiteral("Clear Filter"), fCommands->aClearFilter, PanelGrid));
-    filterStrip->addStretch(1);
     filterStrip->addWidget(
         commandButton(QStringLiteral("Filter Only Selected"), fCommands->aFilterBySelected, PanelGrid));
     gridLayout->addLayout(filterStrip);
@@ -174,20 +261,25 @@ void TfmMain::createLayout()
 
     setCentralWidget(central);
 
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         fStatusPanels[i] = new QLabel(this);
         fStatusPanels[i]->setFixedWidth(150);
         statusBar()->addWidget(fStatusPanels[i]);
     }
+    fStatusPanels[2]->setObjectName(QStringLiteral("StatusFiltered"));
+    fStatusPanels[2]->setMinimumWidth(150);
+    fStatusPanels[2]->setMaximumWidth(QWIDGETSIZE_MAX);
+    fStatusPanels[2]->hide();
 }
 
 void TfmMain::createMenus()
 {
+    // Menu titles carry mnemonics so that every command is in reach of the keyboard (Alt+letter).
     TMainCommands &c = *fCommands;
-    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(c.aExit);
 
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addAction(c.aReplaceKeyword);
     edit->addSeparator();
     edit->addAction(c.aCopyKeywords);
@@ -199,17 +291,28 @@ void TfmMain::createMenus()
     edit->addAction(c.aRepeatLastAdd);
     edit->addAction(c.aSelectKeywordsFromFile);
 
-    QMenu *options = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->addAction(c.aOptions);
     options->addAction(c.aStyle);
 
-    QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(c.aSelectAll);
     view->addAction(c.aRefresh);
     view->addSeparator();
     view->addAction(c.aViewStatistics);
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    // The filter strip's buttons take no focus; this menu is their way in from the keyboard.
+    QMenu *filter = menuBar()->addMenu(QStringLiteral("F&ilter"));
+    filter->setObjectName(QStringLiteral("MenuFilter"));
+    filter->addAction(c.aFilterFiles);
+    filter->addAction(c.aCascadeFilter);
+    filter->addAction(c.aRefreshFilter);
+    filter->addAction(c.aClearFilter);
+    filter->addSeparator();
+    filter->addAction(c.aFilterBySelected);
+    filter->addAction(c.aFilterBySelectedKeywords);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(c.aAbout);
 }
 

@@ -4,21 +4,83 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 
 namespace orvane {
 
+namespace {
+
+// The designed client area, below the caption strip.
+constexpr int ClientWidth = 362;
+constexpr int ClientHeight = 117;
+
+} // namespace
+
 TProgressForm::TProgressForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    // Window managers are free to ignore a request for a title bar without buttons (some keep
+    // minimize, maximize and close whatever the hints say), so the window draws its own caption.
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setFixedSize(362, 117);
+    Caption = new QLabel(this);
+    Caption->setObjectName(QStringLiteral("Caption"));
+    Caption->setAlignment(Qt::AlignCenter);
+    QFont captionFont = Caption->font();
+    captionFont.setBold(true);
+    Caption->setFont(captionFont);
+    Caption->setAutoFillBackground(true);
+    Caption->setForegroundRole(QPalette::HighlightedText);
+    Caption->setBackgroundRole(QPalette::Highlight);
+    const int captionHeight = Caption->fontMetrics().height() + 8;
+    Caption->setGeometry(1, 1, ClientWidth - 2, captionHeight);
+    connect(this, &QWidget::windowTitleChanged, Caption, &QLabel::setText);
+
+    setFixedSize(ClientWidth, ClientHeight + captionHeight);
     TaskLabel = new QLabel(this);
-    TaskLabel->setGeometry(8, 11, 343, 24);
+    TaskLabel->setGeometry(8, captionHeight + 11, 343, 24);
     ProgressBar = new QProgressBar(this);
-    ProgressBar->setGeometry(8, 46, 343, 19);
+    ProgressBar->setGeometry(8, captionHeight + 46, 343, 19);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
+}
+
+void TProgressForm::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // Without a window manager's frame the window needs its own edge.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TProgressForm::mousePressEvent(QMouseEvent *event)
+{
+    // The caption moves the window, as a title bar would.
+    if (event->button() == Qt::LeftButton && Caption->geometry().contains(event->position().toPoint())) {
+        fDragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        fDragging = true;
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void TProgressForm::mouseMoveEvent(QMouseEvent *event)
+{
+    if (fDragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - fDragOffset);
+        event->accept();
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void TProgressForm::mouseReleaseEvent(QMouseEvent *event)
+{
+    fDragging = false;
+    QDialog::mouseReleaseEvent(event);
 }
 
 void TProgressForm::closeEvent(QCloseEvent *event)

@@ -2,13 +2,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 
 class QLabel;
 class QProgressBar;
 
 namespace orvane {
 
-// Fixed size, no system buttons: the user cannot close it; the operation that showed it does.
+// Fixed size, no system buttons: the user cannot close it; the operation that showed it does. The
+// caption is drawn by the window itself and shows its window title.
 class TProgressForm : public QDialog
 {
     Q_OBJECT
@@ -16,12 +18,21 @@ class TProgressForm : public QDialog
 public:
     explicit TProgressForm(QWidget *parent = nullptr);
 
+    QLabel *Caption;
     QLabel *TaskLabel;
     QProgressBar *ProgressBar;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QPoint fDragOffset;
+    bool fDragging = false;
 };
 
 } // namespace orvane

@@ -3,8 +3,14 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+
+#include <cmath>
 
 namespace orvane {
 
@@ -162,22 +168,84 @@ QPalette paletteOf(const ThemeColors &theme)
     return palette;
 }
 
+// The colour between a and b, at part t (0 = a, 1 = b).
+QColor Mixed(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+// Fusion draws the frames of edits and the boxes of check boxes a shade darker than the window;
+// on a dark theme that shade is as dark as the field it surrounds, and an unticked box or an
+// edit's frame disappears. The edge colour keeps them at a contrast of 3 against the field.
+QColor EdgeColour(const QPalette &palette)
+{
+    const QColor field = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    for (double t = 0.3; t < 1.0; t += 0.05) {
+        const QColor edge = Mixed(field, text, t);
+        if (ContrastRatio(edge, field) >= 3.2) {
+            return edge;
+        }
+    }
+    return text;
+}
+
+class TThemeStyle : public QProxyStyle
+{
+public:
+    explicit TThemeStyle(const QString &key) : QProxyStyle(key) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const bool focused = (option->state & State_HasFocus) != 0;
+        if (element == PE_IndicatorCheckBox) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->setBrush(Qt::NoBrush);
+            painter->setPen(QPen(EdgeColour(option->palette), 1));
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        } else if (element == PE_FrameLineEdit && !focused) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->setBrush(Qt::NoBrush);
+            painter->setPen(QPen(EdgeColour(option->palette), 1));
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
+    }
+};
+
+// The name a style was made under: a theme style answers with the style it builds on.
+QString StyleKey(const QStyle *style)
+{
+    if (const auto *proxy = qobject_cast<const QProxyStyle *>(style)) {
+        return proxy->baseStyle() ? proxy->baseStyle()->name() : QString();
+    }
+    return style ? style->name() : QString();
+}
+
 // The look the application had before any theme: remembered so "Windows" can bring it back.
 void rememberPlainStyle()
 {
     if (gPlainStyleKey.isEmpty() && QApplication::style()) {
-        gPlainStyleKey = QApplication::style()->name();
+        gPlainStyleKey = StyleKey(QApplication::style());
     }
 }
 
 void useStyle(const QString &key)
 {
-    if (QApplication::style() && QApplication::style()->name().compare(key, Qt::CaseInsensitive) == 0) {
+    const QStyle *current = QApplication::style();
+    if (dynamic_cast<const TThemeStyle *>(current) && StyleKey(current).compare(key, Qt::CaseInsensitive) == 0) {
         return;
     }
-    if (QStyle *style = QStyleFactory::create(key)) {
-        QApplication::setStyle(style);
+    if (!QStyleFactory::keys().contains(key, Qt::CaseInsensitive)) {
+        return;
     }
+    QApplication::setStyle(new TThemeStyle(key));
 }
 
 } // namespace
@@ -224,6 +292,46 @@ bool ApplyTheme(const QString &name)
         gCurrentTheme = PlainThemeName;
     }
     return true;
+}
+
+void ApplyDesignFont()
+{
+    // Where Tahoma is missing, faces of similar width come first: the default text column is
+    // made for Tahoma, and the wide general fallback face would not fit "< No Keywords >" in it.
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+                                QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
+                                QStringLiteral("DejaVu Sans Condensed")});
+    QFont font(QStringLiteral("Tahoma"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &colour) {
+        auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor &wanted, const QColor &background, double ratio)
+{
+    if (ContrastRatio(wanted, background) >= ratio) {
+        return wanted;
+    }
+    // Towards white on a dark background, towards black on a light one; the hue stays.
+    const QColor away = background.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    for (double t = 0.05; t < 1.0; t += 0.05) {
+        const QColor candidate = Mixed(wanted, away, t);
+        if (ContrastRatio(candidate, background) >= ratio) {
+            return candidate;
+        }
+    }
+    return away;
 }
 
 QString CurrentThemeName()

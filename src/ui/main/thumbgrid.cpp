@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -29,6 +30,10 @@ int DivTrunc(int a, int b)
 {
     return a / b;
 }
+
+// How near the top or bottom edge a held drag scrolls the grid, and how fast (one row per step).
+constexpr int DragScrollBand = 24;
+constexpr int DragScrollInterval = 150;
 
 bool IsFilterCharacter(const QString &text)
 {
@@ -52,6 +57,9 @@ TThumbGrid::TThumbGrid(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(1);
+    fDragScrollTimer = new QTimer(this);
+    fDragScrollTimer->setInterval(DragScrollInterval);
+    connect(fDragScrollTimer, &QTimer::timeout, this, &TThumbGrid::dragScrollStep);
 }
 
 void TThumbGrid::setFileSet(TFileSet *fileSet)
@@ -263,7 +271,22 @@ void TThumbGrid::refresh()
 void TThumbGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
+    if (!fEmptyText.isEmpty() && (!fFileSet || fFileSet->CountFiltered() == 0)) {
+        // Nothing to show: say why instead of leaving a blank area.
+        painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, fEmptyText);
+        return;
+    }
     paintCells(painter, event->rect());
+}
+
+void TThumbGrid::setEmptyText(const QString &text)
+{
+    if (text != fEmptyText) {
+        fEmptyText = text;
+        viewport()->update();
+    }
 }
 
 void TThumbGrid::paintCells(QPainter &painter, const QRect &exposed)
@@ -498,10 +521,18 @@ void TThumbGrid::wheelEvent(QWheelEvent *event)
 void TThumbGrid::contextMenuEvent(QContextMenuEvent *event)
 {
     TFileInfo *photo = nullptr;
+    QPoint globalPos = event->globalPos();
     if (event->reason() != QContextMenuEvent::Keyboard) {
         // Mouse requests arrive through the viewport, in its coordinates.
         const QPoint cell = cellAt(event->pos());
         photo = FileInfoAtCell(cell.x(), cell.y());
+    } else {
+        // The menu key acts on the focused photo, and the menu opens over its cell.
+        photo = FileInfoAtCell(fCol, fRow);
+        if (photo) {
+            scrollToFocus();
+            globalPos = viewport()->mapToGlobal(cellRect(fCol, fRow).center());
+        }
     }
     const bool many = fFileSet && fFileSet->SelectedCount() > 1;
     if (photo && !many) {
@@ -509,7 +540,7 @@ void TThumbGrid::contextMenuEvent(QContextMenuEvent *event)
         viewport()->update();
         Q_EMIT selectionChanged();
     }
-    Q_EMIT contextMenuRequested(photo, many, event->globalPos());
+    Q_EMIT contextMenuRequested(photo, many, globalPos);
 }
 
 // ---- keyword drops
@@ -520,6 +551,45 @@ void TThumbGrid::updateDragCell(const QPoint &pos)
     TKeywordDragState &drag = KeywordDragState();
     drag.DragOverCol = cell.x();
     drag.DragOverRow = cell.y();
+}
+
+void TThumbGrid::updateDragScroll(const QPoint &pos)
+{
+    // The band is a fixed size, but never more than a quarter of a short viewport, so a drop
+    // target between the bands remains.
+    const int band = std::min(DragScrollBand, viewport()->height() / 4);
+    int direction = 0;
+    if (pos.y() < band) {
+        direction = -1;
+    } else if (pos.y() >= viewport()->height() - band) {
+        direction = 1;
+    }
+    fDragScrollPos = pos;
+    fDragScrollDirection = direction;
+    if (direction == 0) {
+        fDragScrollTimer->stop();
+    } else if (!fDragScrollTimer->isActive()) {
+        fDragScrollTimer->start();
+    }
+}
+
+void TThumbGrid::stopDragScroll()
+{
+    fDragScrollDirection = 0;
+    fDragScrollTimer->stop();
+}
+
+void TThumbGrid::dragScrollStep()
+{
+    const int before = topRow();
+    setTopRow(before + fDragScrollDirection);
+    if (topRow() == before) {
+        stopDragScroll();
+        return;
+    }
+    // The cell under the resting pointer changed with the scroll.
+    updateDragCell(fDragScrollPos);
+    viewport()->update();
 }
 
 void TThumbGrid::dragEnterEvent(QDragEnterEvent *event)
@@ -542,11 +612,13 @@ void TThumbGrid::dragMoveEvent(QDragMoveEvent *event)
     }
     event->acceptProposedAction();
     updateDragCell(event->position().toPoint());
+    updateDragScroll(event->position().toPoint());
     viewport()->update();
 }
 
 void TThumbGrid::dragLeaveEvent(QDragLeaveEvent *)
 {
+    stopDragScroll();
     TKeywordDragState &drag = KeywordDragState();
     drag.DragOverGrid = false;
     drag.DragOverCol = -1;
@@ -560,6 +632,7 @@ void TThumbGrid::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
+    stopDragScroll();
     event->acceptProposedAction();
     const QStringList keywords = TTextDragObject::keywordsFrom(event->mimeData());
     const QPoint cell = cellAt(event->position().toPoint());

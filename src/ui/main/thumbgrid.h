@@ -11,6 +11,8 @@
 
 class QPainter;
 
+class QTimer;
+
 namespace orvane {
 
 class TFileSet;
@@ -47,6 +49,10 @@ public:
     // The cell under a viewport point, (-1, -1) when the point is on no cell.
     QPoint cellAt(const QPoint &viewportPos) const;
     QRect cellRect(int col, int row) const;
+
+    // What the grid says while it shows no photo (why it is empty); empty for a plain blank grid.
+    void setEmptyText(const QString &text);
+    const QString &emptyText() const { return fEmptyText; }
 
     // The selection rule: moves the focus cell to (col, row) with the given modifier state and
     // updates the selection. False when the move is refused (no photo there).
@@ -110,6 +116,10 @@ private:
     void drawCell(QPainter &painter, int col, int row, const QRect &rect, int selectedCount);
     static QImage thumbnailFor(const TFileInfo &photo);
     void updateDragCell(const QPoint &pos);
+    // A drag held near the top or bottom edge scrolls the grid a row at a time.
+    void updateDragScroll(const QPoint &pos);
+    void stopDragScroll();
+    void dragScrollStep();
 
     TFileSet *fFileSet = nullptr;
     int fColCount = 1;
@@ -119,6 +129,10 @@ private:
     int fCol = 0;
     int fRow = 0;
     int fWheelRemainder = 0;
+    QTimer *fDragScrollTimer = nullptr;
+    int fDragScrollDirection = 0;
+    QPoint fDragScrollPos;
+    QString fEmptyText;
 };
 
 } // namespace orvane

@@ -295,6 +295,27 @@ TEST_F(CascadeFilterTest, TakingAPickAwayEndsTheChainThere)
     EXPECT_EQ(dialog.cascade(2).LB->count(), 0);
 }
 
+TEST_F(CascadeFilterTest, AClickBelowTheLastEntryKeepsThePicks)
+{
+    TfmCascadeFilter dialog(fGlobal, fFilter, fFiles);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    pick(dialog, 0, QStringLiteral("Sky"));
+    pick(dialog, 1, QStringLiteral("Sea"));
+    for (int level : {1, 0}) {
+        QListWidget *list = dialog.cascade(level).LB;
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        const QPoint below(last.center().x(), last.bottom() + 2 * last.height());
+        ASSERT_LT(below.y(), list->viewport()->height()) << level;
+        ASSERT_FALSE(list->indexAt(below).isValid()) << level;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        EXPECT_EQ(dialog.pickedKeywords(), (QStringList{"Sky", "Sea"})) << level;
+        EXPECT_EQ(dialog.infoLine()->text(), QStringLiteral("Keywords: [Sky] + [Sea] = ( 8 files )")) << level;
+        EXPECT_EQ(texts(dialog.cascade(2).LB), (QStringList{"Boat", "Hidden"})) << level;
+    }
+}
+
 TEST_F(CascadeFilterTest, ARestoredPickFarDownTheListIsScrolledIntoView)
 {
     TKwStringList many;

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -320,6 +321,35 @@ TEST_F(FilterFilesDialogTest, OpensPlacedWithFiveAndFifteenPerCentMargins)
     EXPECT_NEAR(dialog.ListBoxContainSome->parentWidget()->width(), width, 1);
     EXPECT_NEAR(dialog.ListBoxAvailableKeywords->parentWidget()->width(), width, 1);
     EXPECT_NEAR(dialog.ListBoxContainPart->parentWidget()->width(), width, 1);
+}
+
+
+TEST_F(FilterFilesDialogTest, TheCountCaptionWrapsInANarrowDialogAndTogglesTheBox)
+{
+    TfmFilterFiles dialog(fKeywords, fFilter);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // The size the dialog takes on a 1024 x 768 screen, and narrower still.
+    for (const QSize size : {QSize(922, 538), QSize(640, 538)}) {
+        dialog.resize(size);
+        QCoreApplication::processEvents();
+        QLabel *caption = dialog.lbUseCount;
+        ASSERT_NE(caption, nullptr);
+        const QRect needed = caption->fontMetrics().boundingRect(QRect(0, 0, caption->width(), 10000),
+                                                                 Qt::TextWordWrap, caption->text());
+        EXPECT_LE(needed.width(), caption->width()) << size.width();
+        EXPECT_LE(needed.height(), caption->height()) << size.width();
+        // Inside its column, which ends where the dialog does.
+        EXPECT_LE(caption->mapTo(&dialog, QPoint(caption->width(), 0)).x(), dialog.width()) << size.width();
+        EXPECT_EQ(caption->text(), QStringLiteral("Use filter by keywords count"));
+    }
+
+    ASSERT_FALSE(dialog.cbUseCount->isChecked());
+    QTest::mouseClick(dialog.lbUseCount, Qt::LeftButton);
+    EXPECT_TRUE(dialog.cbUseCount->isChecked());
+    EXPECT_TRUE(dialog.seFrom->isVisible());
+    QTest::mouseClick(dialog.cbUseCount, Qt::LeftButton);
+    EXPECT_FALSE(dialog.cbUseCount->isChecked());
 }
 
 } // namespace

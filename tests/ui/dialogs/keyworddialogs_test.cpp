@@ -23,27 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/modalscript.h"
+
 #include <functional>
 
 namespace orvane
 {
 namespace
 {
-
-// Runs steps on the modal dialog once it is up; the dialog must be closed by the steps.
-void OnModalDialog(std::function<void(QDialog *)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        // Steps that fail to close the dialog fail the test instead of hanging it.
-        QTimer::singleShot(5000, dialog, [dialog] {
-            ADD_FAILURE() << "the dialog was not closed";
-            dialog->reject();
-        });
-        steps(dialog);
-    });
-}
 
 class KeywordDialogTest : public ::testing::Test
 {
@@ -75,8 +62,8 @@ TEST_F(KeywordDialogTest, AddReturnsTheKeywordWithoutSurroundingWhiteSpace)
         { QStringLiteral("Sky"), false, false, QString() },
     };
     for (const Case &c : cases) {
-        OnModalDialog([c](QDialog *dialog) {
-            auto *add = static_cast<TfmAddKeyword *>(dialog);
+        const test::ModalScript<TfmAddKeyword> script([c](TfmAddKeyword &dialog) {
+            TfmAddKeyword *add = &dialog;
             EXPECT_EQ(add->windowTitle(), QStringLiteral("Add new keyword to the list"));
             QTest::keyClicks(add->edKeyword, c.typed);
             QTest::keyClick(add->edKeyword, c.accepted ? Qt::Key_Return : Qt::Key_Escape);
@@ -190,8 +177,8 @@ TEST_F(KeywordDialogTest, DeleteReturnsWhatWasChosen)
         { tickAndCancel, {} },
     };
     for (const Case &c : cases) {
-        OnModalDialog([c](QDialog *dialog) {
-            auto *del = static_cast<TfmDeleteKeyword *>(dialog);
+        const test::ModalScript<TfmDeleteKeyword> script([c](TfmDeleteKeyword &dialog) {
+            TfmDeleteKeyword *del = &dialog;
             QListWidget *list = del->CheckListBox;
             EXPECT_EQ(del->focusWidget(), list);
             if (c.action != nothingTicked && c.action != deleteAll) {
@@ -289,8 +276,8 @@ TEST_F(KeywordDialogTest, ReplaceReturnsAPairOnlyWhenItChangesSomething)
         { 2, QStringLiteral("sand"), Qt::Key_Escape, false, QString(), QString() },
     };
     for (const Case &c : cases) {
-        OnModalDialog([c](QDialog *dialog) {
-            auto *replace = static_cast<TfmReplaceKeyword *>(dialog);
+        const test::ModalScript<TfmReplaceKeyword> script([c](TfmReplaceKeyword &dialog) {
+            TfmReplaceKeyword *replace = &dialog;
             EXPECT_EQ(replace->focusWidget(), replace->cbExistingKeywordList);
             replace->cbExistingKeywordList->setCurrentIndex(c.chosen);
             replace->edNewKeyword->setFocus();

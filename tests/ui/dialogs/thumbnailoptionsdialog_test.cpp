@@ -9,8 +9,14 @@
 #include "support/testfolders.h"
 #include "support/testjpeg.h"
 #include "ui/dialogs/folderactionentry.h"
+#include "ui/dialogs/fontchooser.h"
 
 #include <gtest/gtest.h>
+
+#include "support/modalscript.h"
+
+#include <QColorDialog>
+#include <QFontDatabase>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -294,6 +300,57 @@ TEST_F(OptionsDialogTest, PreviewUsesTheSampleAndDrawsWithoutOne)
     const QImage cell = dialog.DrawGrid->grab().toImage();
     EXPECT_EQ(cell.size(), QSize(Settings().GridColWidth(), Settings().GridRowHeight()));
     EXPECT_TRUE(fPrompter.messages.isEmpty());
+}
+
+TEST_F(OptionsDialogTest, TheFontButtonPicksTheTextColourToo)
+{
+    Settings().setCOLOR(0x202020); // a dark cell colour: the default window text would vanish on it
+    // A stored family this system lacks: the chooser shows the face that stands in for it, and
+    // keeps the stored family when only the colour changes.
+    TFont stored = Settings().TEXT_FONT();
+    stored.font.setFamily(QStringLiteral("No Such Face"));
+    Settings().setTEXT_FONT(stored);
+    TfmThumbnailOptions dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QColor yellow(255, 255, 0);
+    {
+        const test::ModalScript<TFontChooser> fontScript([](TFontChooser &chooser) {
+            const test::ModalScript<QColorDialog> colorScript([](QColorDialog &colors) {
+                colors.setCurrentColor(QColor(255, 255, 0));
+                QTest::keyClick(&colors, Qt::Key_Return);
+            });
+            EXPECT_TRUE(QFontDatabase::families().contains(chooser.currentFont().family()))
+                << chooser.currentFont().family().toStdString();
+            ASSERT_NE(chooser.btColor, nullptr);
+            ASSERT_TRUE(chooser.btColor->isVisible());
+            QTest::mouseClick(chooser.btColor, Qt::LeftButton);
+            QTest::keyClick(&chooser, Qt::Key_Return);
+        });
+        QTest::mouseClick(dialog.btFont, Qt::LeftButton);
+    }
+    EXPECT_EQ(Settings().TEXT_FONT().color, QColorToColor(yellow));
+    EXPECT_EQ(Settings().TEXT_FONT().cellTextColor(), yellow);
+    EXPECT_EQ(Settings().TEXT_FONT().font.family(), QStringLiteral("No Such Face"));
+
+    // The preview's sample keywords are drawn in it.
+    const QImage cell = dialog.DrawGrid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int yellowPixels = 0;
+    for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x) {
+            yellowPixels += QColor(cell.pixel(x, y)) == yellow ? 1 : 0;
+        }
+    }
+    EXPECT_GT(yellowPixels, 20);
+
+    // A chooser left with Cancel keeps the colour.
+    {
+        const test::ModalScript<TFontChooser> cancel([](TFontChooser &chooser) {
+            QTest::keyClick(&chooser, Qt::Key_Escape);
+        });
+        QTest::mouseClick(dialog.btFont, Qt::LeftButton);
+    }
+    EXPECT_EQ(Settings().TEXT_FONT().color, QColorToColor(yellow));
 }
 
 TEST_F(OptionsDialogTest, ContextMenuBoxWritesAndRemovesTheFolderEntry)

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -153,6 +154,39 @@ TEST_F(StatisticsWindowTest, CloseEnterAndEscChangeNothing)
         EXPECT_FALSE(window.FilterChanged) << way;
         EXPECT_EQ(fFilter.ContainNone.Strings(), before.ContainNone.Strings()) << way;
         EXPECT_EQ(fFilter.ContainPart.Strings(), before.ContainPart.Strings()) << way;
+    }
+}
+
+
+TEST_F(StatisticsWindowTest, TheFilesTabLinesItsNumbersUpOnTheRight)
+{
+    TfmViewStatistics window(fFileSet, QStringLiteral("/photos/Trip/"), fFilter);
+    window.resize(700, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTabBar *tabs = window.PageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(window.PageControl->currentWidget(), window.LV2);
+    QTreeWidget *table = window.LV2;
+    const QImage image = table->viewport()->grab().toImage();
+    const QColor base = table->palette().color(QPalette::Base);
+    const QRect row = table->visualItemRect(table->topLevelItem(0));
+    for (int column : {1, 2}) {
+        const int left = table->header()->sectionViewportPosition(column);
+        const int width = table->header()->sectionSize(column);
+        int inkLeft = left + width;
+        int inkRight = left - 1;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = left; x < left + width; ++x) {
+                if (image.pixelColor(x, y) != base) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+        }
+        ASSERT_GE(inkRight, left) << "column " << column << " is empty";
+        EXPECT_GT(inkLeft, left + width / 2) << column;
+        EXPECT_GT(inkRight, left + width - 16) << column;
     }
 }
 

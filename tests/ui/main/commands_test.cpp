@@ -67,15 +67,14 @@ TEST(CommandTable, EveryCommandHasItsCaptionShortcutAndHint)
         EXPECT_EQ(action->objectName(), QLatin1String(row.name));
         EXPECT_EQ(action->text(), QString::fromUtf8(row.caption));
         EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QLatin1String(row.shortcut));
-        if (*row.hint) {
-            EXPECT_EQ(action->statusTip(), QLatin1String(row.hint));
-        }
-        // The tool-tip is the hint (else the caption) and names the key that reaches the command.
+        // The tool-tip is the hint (else the caption) and names the key that reaches the command;
+        // never a status tip, which would push the status bar's panels aside.
         const QString key = action == commands.aDeleteKeyWord ? QStringLiteral("Del") : QLatin1String(row.shortcut);
         if (*row.hint || !key.isEmpty()) {
             const QString tip = QString::fromUtf8(*row.hint ? row.hint : row.caption);
             EXPECT_EQ(action->toolTip(), key.isEmpty() ? tip : tip + QStringLiteral(" (") + key + QLatin1Char(')'));
         }
+        EXPECT_TRUE(action->statusTip().isEmpty());
         // Window-wide: reachable from any widget of the window, not only from a menu.
         EXPECT_TRUE(window.actions().contains(action));
         EXPECT_EQ(action->shortcutContext(), Qt::WindowShortcut);

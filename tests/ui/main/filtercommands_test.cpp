@@ -20,12 +20,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/modalscript.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,17 +169,6 @@ protected:
 
     QString filesPanel() { return fWindow->statusPanel(1)->text(); }
 
-    // Runs body on the next modal dialog of type T while the command's event loop waits for it.
-    template<typename T>
-    void onModal(const std::function<void(T &)> &body)
-    {
-        QTimer::singleShot(0, fWindow.get(), [body] {
-            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            body(*dialog);
-        });
-    }
-
     static QTemporaryDir *sPhotos;
     test::TestFolders fDir;
     test::RecordingPrompter fPrompter;
@@ -295,7 +290,7 @@ TEST_F(FilterCommandsTest, TheGridScrollsToTheFirstSelectedPhotoOrToTheTop)
 
 TEST_F(FilterCommandsTest, FilterFilesButtonOpensTheDialogAndAppliesItOnOk)
 {
-    onModal<TfmFilterFiles>([](TfmFilterFiles &dialog) {
+    const test::ModalScript<TfmFilterFiles> script([](TfmFilterFiles &dialog) {
         dialog.ListBoxContainAll->addItem(QStringLiteral("Sea"));
         dialog.ListBoxContainNone->addItem(QStringLiteral("Odd"));
         dialog.accept();
@@ -313,7 +308,7 @@ TEST_F(FilterCommandsTest, FilterFilesButtonOpensTheDialogAndAppliesItOnOk)
     EXPECT_EQ(filesPanel(), QStringLiteral("Files: %1").arg(PhotoCount / 6));
 
     // Cancelled: nothing changes.
-    onModal<TfmFilterFiles>([](TfmFilterFiles &dialog) {
+    const test::ModalScript<TfmFilterFiles> cancelling([](TfmFilterFiles &dialog) {
         dialog.ClearFilters();
         dialog.reject();
     });
@@ -324,7 +319,7 @@ TEST_F(FilterCommandsTest, FilterFilesButtonOpensTheDialogAndAppliesItOnOk)
 
 TEST_F(FilterCommandsTest, CascadeFilterAppliesThePickedChain)
 {
-    onModal<TfmCascadeFilter>([](TfmCascadeFilter &dialog) {
+    const test::ModalScript<TfmCascadeFilter> script([](TfmCascadeFilter &dialog) {
         dialog.pick(0, 1); // Sea
         QListWidget *next = dialog.cascade(1).LB;
         for (int i = 0; i < next->count(); ++i) {
@@ -345,6 +340,138 @@ TEST_F(FilterCommandsTest, CascadeFilterAppliesThePickedChain)
     fWindow->filterCommands().ApplyFilterAndShow();
     EXPECT_EQ(files().CountFiltered(), PhotoCount / 2);
     EXPECT_EQ(filesPanel(), QStringLiteral("Files: 30"));
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Opens the Filter menu with its mnemonic and runs the command by arrow keys and Enter.
+void RunFromFilterMenu(TfmMain &window, QAction *command)
+{
+    // A closed dialog leaves the activation to the window system; without one, ask for it.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_I, Qt::AltModifier);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    ASSERT_EQ(menu->objectName(), QStringLiteral("MenuFilter"));
+    ASSERT_TRUE(menu->actions().contains(command));
+    for (int i = 0; i < 10 && menu->activeAction() != command; ++i) {
+        QTest::keyClick(menu, Qt::Key_Down);
+    }
+    ASSERT_EQ(menu->activeAction(), command);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+}
+
+TEST_F(FilterCommandsTest, EveryFilterCommandIsReachableFromTheKeyboard)
+{
+    fWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
+    grid()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid()->hasFocus(); }));
+
+    selectPhotos({3, 6});
+    RunFromFilterMenu(*fWindow, commands().aFilterBySelected);
+    EXPECT_EQ(shown(), (QList<int>{3, 6}));
+
+    RunFromFilterMenu(*fWindow, commands().aClearFilter);
+    EXPECT_EQ(files().CountFiltered(), PhotoCount);
+
+    fWindow->KeywordFilter.ContainAll.Add(QStringLiteral("Sky"));
+    RunFromFilterMenu(*fWindow, commands().aRefreshFilter);
+    EXPECT_EQ(shown(), photosWith([](int i) { return i % 4 == 0; }));
+
+    {
+        const test::ModalScript<TfmFilterFiles> filterDialog([](TfmFilterFiles &dialog) { dialog.reject(); });
+        RunFromFilterMenu(*fWindow, commands().aFilterFiles);
+    }
+    {
+        const test::ModalScript<TfmCascadeFilter> cascadeDialog([](TfmCascadeFilter &dialog) { dialog.reject(); });
+        RunFromFilterMenu(*fWindow, commands().aCascadeFilter);
+    }
+    // Every menu title has a mnemonic.
+    for (QAction *menu : fWindow->menuBar()->actions()) {
+        EXPECT_TRUE(menu->text().contains(QLatin1Char('&'))) << menu->text().toStdString();
+    }
+}
+
+TEST_F(FilterCommandsTest, TheMenuKeyOpensThePopupOverTheFocusedPhoto)
+{
+    fWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
+    grid()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid()->hasFocus(); }));
+    QTest::keyClick(grid(), Qt::Key_Right);
+    ASSERT_EQ(grid()->col(), 1);
+    TFileInfo *focused = grid()->FileInfoAtCell(grid()->col(), grid()->row());
+    ASSERT_NE(focused, nullptr);
+    const QPoint cellCentre = grid()->viewport()->mapToGlobal(grid()->cellRect(grid()->col(), grid()->row()).center());
+
+    const test::ModalScript<QMenu> popup([&](QMenu &menu) {
+        // At the cell's centre, moved left only as far as the screen's edge asks.
+        EXPECT_EQ(menu.y(), cellCentre.y());
+        const int screenRight = menu.screen()->geometry().right() + 1;
+        EXPECT_EQ(menu.x(), std::min(cellCentre.x(), screenRight - menu.width()));
+        EXPECT_TRUE(commands().aOpenInDefaultJPGEditor->isEnabled());
+        EXPECT_TRUE(commands().aShowFileInFolder->isEnabled());
+        EXPECT_TRUE(commands().aDeleteKeyWord->isEnabled());
+        QTest::keyClick(&menu, Qt::Key_Escape);
+    });
+    // The menu key: the key event, then the context menu request a window system makes of it
+    // (the test platform has no keyboard of its own to do that).
+    QTest::keyClick(grid(), Qt::Key_Menu);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, grid()->rect().center(),
+                              grid()->mapToGlobal(grid()->rect().center()));
+    QApplication::sendEvent(grid(), &request);
+    ASSERT_TRUE(popup.ran());
+    EXPECT_EQ(files().SelectedCount(), 1);
+    EXPECT_TRUE(focused->Selected);
+}
+
+
+// Pixels of the grid's viewport, as drawn on screen.
+int TextPixels(TThumbGrid *grid)
+{
+    const QImage image = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor base = grid->palette().color(QPalette::Base);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += QColor(image.pixel(x, y)) != base ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(FilterCommandsTest, AHidingFilterShowsInTheStatusBarAndAnEmptyResultInTheGrid)
+{
+    QLabel *filtered = fWindow->statusPanel(2);
+    EXPECT_FALSE(filtered->isVisible());
+    fWindow->KeywordFilter.ContainAll.Add(QStringLiteral("Sky"));
+    RunFromFilterMenu(*fWindow, commands().aRefreshFilter);
+    EXPECT_TRUE(filtered->isVisible());
+    EXPECT_EQ(filtered->text(), QStringLiteral("Filtered: 15 of 60"));
+    // The designed panels stay as they are.
+    EXPECT_EQ(filesPanel(), QStringLiteral("Files: 15"));
+    EXPECT_TRUE(grid()->emptyText().isEmpty() || files().CountFiltered() > 0);
+
+    fWindow->KeywordFilter.ContainNone.Add(QStringLiteral("Sky"));
+    RunFromFilterMenu(*fWindow, commands().aRefreshFilter);
+    ASSERT_EQ(files().CountFiltered(), 0);
+    EXPECT_EQ(filtered->text(), QStringLiteral("Filtered: 0 of 60"));
+    EXPECT_EQ(grid()->emptyText(), QStringLiteral("No photo matches the filter."));
+    EXPECT_GT(TextPixels(grid()), 50);
+
+    RunFromFilterMenu(*fWindow, commands().aClearFilter);
+    EXPECT_FALSE(filtered->isVisible());
+    EXPECT_EQ(filesPanel(), QStringLiteral("Files: 60"));
 }
 
 } // namespace

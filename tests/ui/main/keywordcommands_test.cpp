@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/modalscript.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -101,7 +103,7 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
         }
         widget->setFocus();
-        QTRY_VERIFY(widget->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return widget->hasFocus(); }));
     }
 
     test::TestFolders fDir;
@@ -199,13 +201,42 @@ TEST_F(KeywordCommandsTest, CopyPutsKeywordsOnTheClipboardByFocus)
     EXPECT_EQ(photoKeywords(0), (QStringList { "A", "b" }));
 }
 
+TEST_F(KeywordCommandsTest, ClipboardKeysInTheFilterEditActOnThePhotos)
+{
+    const QString folder = openFolder(QStringLiteral("EditKeys"), { { "b", "A" }, {} });
+    focus(fWindow->grid());
+    select({ 0 });
+    // A letter typed in the grid moves the focus into the filter edit; the next keys are still meant for photos.
+    QTest::keyClick(fWindow->grid(), Qt::Key_X);
+    QLineEdit *edit = fWindow->keywordPanel()->edFilter;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+    ASSERT_EQ(edit->text(), QStringLiteral("x"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("A\r\nb\r\n"));
+
+    select({ 1 });
+    QGuiApplication::clipboard()->setText(QStringLiteral("sky\n"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    WaitForExifToolIdle();
+    EXPECT_EQ(ReadKeywordsWithExifTool(folder + QStringLiteral("/p2.jpg")), QStringList { "sky" });
+    EXPECT_EQ(edit->text(), QStringLiteral("x"));
+
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(fWindow->fileSet().SelectedCount(), 2);
+    EXPECT_FALSE(edit->hasSelectedText());
+    // Keys the window does not claim still edit the text.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QString());
+}
+
 TEST_F(KeywordCommandsTest, ReplaceChangingOnlyTheCaseTakesTheNewSpellingEverywhere)
 {
     const QString folder = openFolder(QStringLiteral("Replace"), { { "beach", "dog" }, { "beach" } });
     select({ 0, 1 });
-    QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<TfmReplaceKeyword *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    const test::ModalScript<TfmReplaceKeyword> script([](TfmReplaceKeyword &replace) {
+        TfmReplaceKeyword *dialog = &replace;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Replace keyword in 2 files"));
         dialog->cbExistingKeywordList->setCurrentIndex(0);
         QTest::keyClicks(dialog->edNewKeyword, QStringLiteral("Beach"));
@@ -223,9 +254,8 @@ TEST_F(KeywordCommandsTest, DeleteOneKeywordByDoubleClickAndAllKeywords)
 {
     const QString folder = openFolder(QStringLiteral("Delete"), { { "a", "b", "c" }, { "b", "d" } });
     select({ 0 });
-    QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<TfmDeleteKeyword *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    const test::ModalScript<TfmDeleteKeyword> script([](TfmDeleteKeyword &del) {
+        TfmDeleteKeyword *dialog = &del;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Delete keywords from p1.jpg"));
         QListWidget *list = dialog->CheckListBox;
         const QPoint point = list->visualItemRect(list->item(1)).center();
@@ -313,9 +343,8 @@ TEST_F(KeywordCommandsTest, AddNewKeywordIsShownAndSelectedDespiteTheFilter)
 {
     openFolder(QStringLiteral("Add"), { { "apple", "pear" } });
     fWindow->keywordPanel()->edFilter->setText(QStringLiteral("p"));
-    QTimer::singleShot(0, [] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
+    const test::ModalScript<QDialog> script([](QDialog &modal) {
+        QDialog *dialog = &modal;
         auto *edit = dialog->findChild<QLineEdit *>();
         QTest::keyClicks(edit, QStringLiteral("  Kiwi "));
         QTest::keyClick(edit, Qt::Key_Return);

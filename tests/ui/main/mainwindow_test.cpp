@@ -8,19 +8,31 @@
 #include "support/recorders.h"
 #include "support/testfolders.h"
 #include "support/testjpeg.h"
+#include "ui/dialogs/fontchooser.h"
 #include "ui/main/commands.h"
 #include "ui/main/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
+#include "ui/main/imageviewer.h"
 #include "ui/main/thumbgrid.h"
+#include "ui/main/windowrestore.h"
 
 #include <gtest/gtest.h>
+
+#include "support/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEnterEvent>
+#include <QFontInfo>
 #include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,8 +87,10 @@ TEST_F(MainWindowTest, StartsEmptyAndOpensAFolderWithItsKeywords)
     EXPECT_EQ(window.GlobalKeywordList.Strings(), (QStringList{"Beach", "Zürich"}));
     EXPECT_EQ(window.statusPanel(0)->text(), QStringLiteral("Keywords: 2"));
     EXPECT_EQ(window.statusPanel(1)->text(), QStringLiteral("Files: 3"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Trip"));
+    EXPECT_EQ(window.windowIconText(), QStringLiteral("Trip"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvane"));
+    // A display name would be appended to every window's caption by the toolkit.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_EQ(Settings().GetMRU(1), folder);
 
     // A path that is no folder changes nothing.
@@ -101,7 +115,7 @@ TEST_F(MainWindowTest, CommandLineFolderOpensOnTheFirstActivationOnly)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTRY_COMPARE(window.fileSet().CountFiltered(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.fileSet().CountFiltered() == 2; }));
     EXPECT_FALSE(window.FirstRun);
     EXPECT_EQ(window.currentFolderName(), folder);
 }
@@ -196,15 +210,179 @@ TEST_F(MainWindowTest, SelectAllActsWhereTheKeyboardFocusIs)
 
     TKeywordListBox *list = window.keywordPanel()->ListBoxKeywords;
     list->setFocus();
-    QTRY_VERIFY(list->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }));
     window.commands().aSelectAll->trigger();
     EXPECT_EQ(list->selectedTexts(), (QStringList{"a", "b"}));
     EXPECT_EQ(window.fileSet().SelectedCount(), 0);
 
     window.keywordPanel()->edFilter->setFocus();
-    QTRY_VERIFY(window.keywordPanel()->edFilter->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.keywordPanel()->edFilter->hasFocus(); }));
     window.commands().aSelectAll->trigger();
     EXPECT_EQ(window.fileSet().SelectedCount(), 4);
+}
+
+
+TEST_F(MainWindowTest, AnEmptyOrMissingFolderSaysSoInTheGrid)
+{
+    const QString empty = fDir.filePath(QStringLiteral("Empty"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    const QString missing = fDir.filePath(QStringLiteral("Missing"));
+    struct Case {
+        QString folder;
+        QString says;
+    };
+    const QList<Case> cases = {
+        {missing, QStringLiteral("The folder \"%1\" does not exist.").arg(missing)},
+        {empty, QStringLiteral("There are no JPG photos in this folder or its subfolders.")},
+    };
+    for (const Case &c : cases) {
+        TfmMain window({c.folder});
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.FirstRun && window.grid()->emptyText() == c.says; }))
+            << window.grid()->emptyText().toStdString();
+        EXPECT_TRUE(fPrompter.messages.isEmpty());
+        // Drawn, not only remembered: the viewport is no longer one flat colour.
+        const QImage image = window.grid()->viewport()->grab().toImage();
+        const QColor base = window.grid()->palette().color(QPalette::Base);
+        int marked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                marked += image.pixelColor(x, y) != base ? 1 : 0;
+            }
+        }
+        EXPECT_GT(marked, 50) << c.folder.toStdString();
+    }
+}
+
+
+TEST_F(MainWindowTest, RestoredFromMaximizedTheWindowsTakeTheirSizeCentred)
+{
+    TfmMain window;
+    const QRect available = window.screen()->availableGeometry();
+    // The way the program opens: screen-sized first, for platforms that do not maximize.
+    window.setGeometry(available);
+    window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.showNormal();
+    const QRect expected = CentredRect(available, QSize(1028, 636));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.geometry() == expected; }))
+        << window.geometry().width() << "x" << window.geometry().height();
+    EXPECT_GE(window.geometry().top(), available.top());
+
+    TFileSet photos;
+    photos.Add(fDir.filePath(QStringLiteral("p.jpg")));
+    photos.ArrangeFilter();
+    TfmView viewer(&photos, 0, &window);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    ASSERT_TRUE(viewer.isMaximized());
+    viewer.showNormal();
+    const QRect viewerExpected = CentredRect(available, available.size() * 3 / 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.geometry() == viewerExpected; }));
+    EXPECT_LT(viewer.width(), available.width());
+}
+
+
+TEST_F(MainWindowTest, HoveringButtonsAndMenuItemsKeepsTheCountsInTheStatusBar)
+{
+    TfmMain window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(window.toolBar()->isVisible());
+    QWidget *replace = window.toolBar()->widgetForAction(window.commands().aReplaceKeyword);
+    ASSERT_NE(replace, nullptr);
+    QTest::mouseMove(replace, replace->rect().center());
+    QEnterEvent enter(replace->rect().center(), replace->mapTo(&window, replace->rect().center()),
+                      replace->mapToGlobal(replace->rect().center()));
+    QApplication::sendEvent(replace, &enter);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(window.statusPanel(0)->isVisible());
+    EXPECT_TRUE(window.statusPanel(1)->isVisible());
+    EXPECT_EQ(replace->toolTip(), QStringLiteral("Replace Keyword... (Ctrl+R)"));
+
+    // Walking through a menu with the keyboard.
+    QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(window.statusPanel(0)->isVisible());
+    EXPECT_TRUE(window.statusPanel(1)->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+}
+
+
+TEST_F(MainWindowTest, FilterStripButtonsKeepTheirCaptionsWhateverTheWidth)
+{
+    TfmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QStringList captions = {"Filter", "Cascade Filter", "Refresh Filter", "Clear Filter", "Filter Only Selected"};
+    QList<QPushButton *> buttons;
+    for (const QString &caption : captions) {
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            if (button->text() == caption) {
+                buttons << button;
+            }
+        }
+    }
+    ASSERT_EQ(buttons.size(), captions.size());
+    QWidget *panel = buttons.first()->parentWidget();
+
+    for (const int width : {1028, 560}) {
+        window.resize(width, 636);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == width; }));
+        QCoreApplication::processEvents();
+        for (QPushButton *button : buttons) {
+            const std::string what = button->text().toStdString() + " at " + std::to_string(width);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << what;
+            EXPECT_TRUE(panel->rect().contains(button->geometry())) << what;
+            EXPECT_FALSE(button->geometry().intersects(window.grid()->geometry())) << what;
+        }
+        // "Filter Only Selected" keeps to the right edge.
+        EXPECT_EQ(buttons.last()->geometry().right(), panel->width() - 1 - 3) << width;
+    }
+    // Wide: one row, as designed.
+    window.resize(1028, 636);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == 1028; }));
+    QCoreApplication::processEvents();
+    for (QPushButton *button : buttons) {
+        EXPECT_EQ(button->y(), buttons.first()->y()) << button->text().toStdString();
+    }
+}
+
+
+TEST_F(MainWindowTest, TheKeywordListFontChooserShowsTheListsFaceWithoutAColourRow)
+{
+    TfmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TKeywordListBox *list = window.keywordPanel()->ListBoxKeywords;
+    QFont missing = list->font();
+    missing.setFamily(QStringLiteral("No Such Face")); // as a stored "Tahoma" is on most systems
+    list->setFont(missing);
+    const QString shownFamily = QFontInfo(missing).family();
+    {
+        const test::ModalScript<TFontChooser> chooser([&](TFontChooser &dialog) {
+            EXPECT_EQ(dialog.currentFont().family(), shownFamily);
+            EXPECT_FALSE(dialog.btColor->isVisible());
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        QToolButton *button = window.keywordPanel()->btFont;
+        // The main part of the split button, away from its arrow.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    }
+    // Confirmed unchanged: the list keeps its font, no other face slips in.
+    EXPECT_EQ(list->font().family(), QStringLiteral("No Such Face"));
+    EXPECT_EQ(Settings().KeywordListFont().font.family(), QStringLiteral("No Such Face"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/settings/settings.h"
 #include "ui/main/textdragobject.h"
 #include "ui/main/thumbgrid.h"
+#include "ui/main/themes.h"
 #include "support/testfolders.h"
 
 #include <gtest/gtest.h>
@@ -376,6 +377,41 @@ TEST_F(ThumbGridDropTest, DropOnAnEmptyCellOrWithSeveralSelectedKeepsTheSelectio
     EXPECT_EQ(selected(), std::vector<int>({0, 2, 3}));
 }
 
+TEST_F(ThumbGridDropTest, ADragHeldAtAnEdgeScrollsTheGrid)
+{
+    setPhotoCount(30); // ten rows of three, three of them visible
+    ASSERT_EQ(fGrid.topRow(), 0);
+    dragTo(1, 1);
+    const int x = centreOf(1, 1).x();
+    auto holdAt = [&](int y) {
+        QDragMoveEvent move(QPoint(x, y), Qt::CopyAction, &fPayload, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fGrid.viewport(), &move);
+    };
+
+    // Held (no further movement) at the bottom edge: row after row comes into view, and the drop
+    // target follows the pointer's cell.
+    holdAt(fGrid.viewport()->height() - 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fGrid.topRow() >= 3; }, 5000));
+    EXPECT_EQ(KeywordDragState().DragOverRow, fGrid.topRow() + 2);
+
+    // In the middle it stops.
+    holdAt(fGrid.viewport()->height() / 2);
+    const int rested = fGrid.topRow();
+    QTest::qWait(600);
+    EXPECT_EQ(fGrid.topRow(), rested);
+
+    // At the top it goes back up to the first row, and stops there.
+    holdAt(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fGrid.topRow() == 0; }, 5000));
+
+    // A drop ends the scrolling even with the pointer at the edge.
+    holdAt(fGrid.viewport()->height() - 3);
+    dropAt(1, 1);
+    const int dropped = fGrid.topRow();
+    QTest::qWait(600);
+    EXPECT_EQ(fGrid.topRow(), dropped);
+}
+
 TEST_F(ThumbGridDropTest, ForeignPayloadsAreRefused)
 {
     QMimeData text;
@@ -454,6 +490,52 @@ TEST_F(ThumbGridTest, ARebuiltThumbnailIsReadAgain)
     EXPECT_EQ(render().pixelColor(centre), QColor(Qt::blue));
     ASSERT_TRUE(QFile::remove(bmp));
     EXPECT_EQ(render().pixelColor(centre), ColorToQColor(Settings().COLOR()));
+}
+
+
+// The program's start: the designed font set before the settings are first read.
+class ThumbGridDesignFontTest : public ThumbGridTest
+{
+protected:
+    void SetUp() override
+    {
+        fFontBefore = QApplication::font();
+        ApplyDesignFont();
+        FreeSettings();
+        ThumbGridTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ThumbGridTest::TearDown();
+        QApplication::setFont(fFontBefore);
+    }
+
+    QFont fFontBefore;
+};
+
+TEST_F(ThumbGridDesignFontTest, NoKeywordsIsShownWholeInTheDefaultLayout)
+{
+    TFileInfo *photo = fFileSet.FilesFiltered(0);
+    photo->KeywordsRead = true;
+    Settings().InitCellData(fGrid.cellRect(0, 0));
+    const QRect text = Settings().TextRect[1];
+    const QColor background = ColorToQColor(Settings().COLOR());
+    const QImage image = render();
+    // The line's ink: inside the text column, and not cut at its right edge.
+    int left = image.width();
+    int right = -1;
+    for (int y = text.top(); y < text.top() + Settings().TEXT_HEIGHT(); ++y) {
+        for (int x = text.left(); x <= fGrid.cellRect(0, 0).right(); ++x) {
+            if (image.pixelColor(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(right, 0) << "nothing drawn";
+    EXPECT_LT(right, text.right() - 1) << "text column " << text.left() << ".." << text.right();
+    EXPECT_GE(left, text.left());
 }
 
 } // namespace

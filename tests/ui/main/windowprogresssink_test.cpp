@@ -1,10 +1,16 @@
 // The progress window: its caption, its updates, and the windows it disables while it shows.
 #include "ui/main/windowprogresssink.h"
 
+#include "ui/main/progressform.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QTest>
 
 namespace orvane {
 namespace {
@@ -57,6 +63,45 @@ TEST(ProgressWindow, DisablesTheOtherWindowsAndReenablesExactlyThose)
     sink.hideProgress();
     EXPECT_TRUE(main.isEnabled());
     EXPECT_FALSE(alreadyDisabled.isEnabled());
+}
+
+
+TEST(ProgressWindow, HasNoSystemButtonsAndDrawsItsOwnMovableCaption)
+{
+    WindowProgressSink sink;
+    sink.showProgress(QStringLiteral("Creating thumbs..."));
+    TProgressForm *form = sink.window();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    // No frame from the window manager, so none of its buttons either.
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowSystemMenuHint));
+    EXPECT_EQ(form->Caption->text(), QStringLiteral("Creating thumbs..."));
+
+    // The caption is drawn: text on the caption colour.
+    const QImage image = form->grab().toImage();
+    const QRect strip = form->Caption->geometry();
+    const QColor fill = form->Caption->palette().color(QPalette::Highlight);
+    int ink = 0;
+    for (int y = strip.top(); y <= strip.bottom(); ++y) {
+        for (int x = strip.left(); x <= strip.right(); ++x) {
+            ink += image.pixelColor(x, y) != fill ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 30);
+
+    // Dragged by its caption like a title bar.
+    const QPoint before = form->pos();
+    const QPoint grip = strip.center();
+    QTest::mousePress(form, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(40, 25)), QPointF(form->mapToGlobal(grip + QPoint(40, 25))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &move);
+    QTest::mouseRelease(form, Qt::LeftButton, {}, grip + QPoint(40, 25));
+    EXPECT_EQ(form->pos(), before + QPoint(40, 25));
+    sink.hideProgress();
 }
 
 } // namespace
