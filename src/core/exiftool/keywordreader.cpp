@@ -10,6 +10,7 @@
 
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/exiftoolcommand.h"
+#include "core/exiftool/keywordcache.h"
 #include "core/settings/prompter.h"
 #include "core/settings/settings.h"
 
@@ -138,6 +139,7 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths)
     if (paths.isEmpty()) {
         return result;
     }
+    const qint64 readStartNs = KeywordCacheClockNs();
     const int shareCount = paths.size() <= kSingleProcessFiles ? 1 : std::max(1, QThread::idealThreadCount());
     std::vector<TReadShare> shares(static_cast<std::size_t>(shareCount));
     for (int k = 0; k < paths.size(); ++k) {
@@ -178,6 +180,7 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths)
             }
         }
     }
+    StoreKeywordRows(folder, result, readStartNs);
     return result;
 }
 
@@ -187,6 +190,7 @@ TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const Q
     if (paths.isEmpty()) {
         return result;
     }
+    const qint64 readStartNs = KeywordCacheClockNs();
     TReadShare share;
     share.paths = paths;
     if (PrepareShare(share, argumentFolder)) {
@@ -194,6 +198,7 @@ TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const Q
     }
     CollectShare(share, result);
     QFile::remove(share.argumentFile);
+    StoreKeywordRows(argumentFolder, result, readStartNs);
     return result;
 }
 
@@ -326,12 +331,17 @@ QString UnreadFilesMessage(const QStringList &paths)
            + PathListText(paths);
 }
 
-void PopulateKeywords(TFileSet &fileSet)
+void PopulateKeywords(TFileSet &fileSet, bool readAll)
 {
     QStringList paths;
     paths.reserve(fileSet.CountAll());
     for (int i = 0; i < fileSet.CountAll(); ++i) {
         paths.append(fileSet.FilesAll(i)->JpgFullName);
+    }
+    if (!readAll && !paths.isEmpty()) {
+        TKeywordCacheLookup cached = LookUpKeywordRows(ArgumentFileFolder(), paths);
+        ApplyKeywordRows(fileSet, TKeywordReadResult{std::move(cached.Rows), {}});
+        paths = std::move(cached.Missing);
     }
     const TKeywordReadResult result = ReadKeywordRows(paths);
     ApplyKeywordRows(fileSet, result);
