@@ -4,7 +4,7 @@
 #include "core/model/fileset.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -86,7 +86,7 @@ double MedianMs(int runs, const std::function<int()> &work)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList vocabulary = Vocabulary(5000);
     const int sizes[] = {2500, 5000, 10000};
     constexpr int runs = 11;

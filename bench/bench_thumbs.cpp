@@ -156,8 +156,10 @@ bool writeZonePlate(const QString &path, int width, int height)
         for (int x = 0; x < width; ++x) {
             const double dx = x - width / 2.0;
             const double dy = y - height / 2.0;
-            // Local frequency grows linearly with the radius up to half a cycle per pixel.
-            const double value = 128 + 127 * std::cos(M_PI * (dx * dx + dy * dy) / (2 * radius));
+            // Local frequency grows linearly with the radius, to 0.15 cycles per pixel in the
+            // corners: about three times what a 200-pixel thumbnail can hold, which it must show
+            // as even grey rather than as false rings.
+            const double value = 128 + 127 * std::cos(M_PI * 0.15 * (dx * dx + dy * dy) / radius);
             unsigned char *p = &pixels[(std::size_t(y) * width + x) * 3];
             p[0] = p[1] = p[2] = static_cast<unsigned char>(std::clamp(value, 0.0, 255.0));
         }
