@@ -60,7 +60,8 @@ int ReadWithOneProcess(const QStringList &paths)
     if (!RunExifToolCommands({&command}, int(paths.size()), QString())) {
         return -1;
     }
-    return int(command.ExifToolOutput().size()) - 1;
+    // One line per photo read.
+    return int(command.RawOutput().count('\n'));
 }
 
 } // namespace
@@ -129,7 +130,7 @@ int main(int argc, char **argv)
         const int single = ReadWithOneProcess(paths);
         const qint64 singleMs = timer.elapsed();
         timer.restart();
-        const int parallel = int(ReadKeywordRows(paths).size());
+        const int parallel = int(ReadKeywordRows(paths).Rows.size());
         const qint64 parallelMs = timer.elapsed();
         if (single != photoCount || parallel != photoCount) {
             std::fprintf(stderr, "expected %d rows, got %d (one process) and %d (parallel)\n", photoCount, single,
