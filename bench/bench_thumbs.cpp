@@ -428,15 +428,30 @@ int main(int argc, char **argv)
                     rate(0, 1) / rate(0, 0));
         std::printf("%-34s%14s%13.2fx\n", "floor: all workers vs one", "", rate(1, 1) / rate(1, 0));
     }
-    std::printf("\nRatios of CPU per photo, reference divided by ours (higher is better for ours)\n");
+    // The same goals on CPU per photo, which other load on the machine leaves alone: on a shared
+    // machine the wall-clock figures above say more about the neighbours than about us.
+    std::printf("\nRatios of CPU per photo, reference divided by ours (higher is better for ours; same goals)\n");
     for (std::size_t r = 1; r < runners.size(); ++r) {
         std::printf("%-34s", qPrintable(QStringLiteral("vs %1").arg(QString::fromLatin1(runners[r].name))));
+        QString verdict;
         for (std::size_t w = 0; w < workerCounts.size(); ++w) {
             if (bestCpu[r][w] > 0 && bestCpu[0][w] > 0) {
-                std::printf("%13.2fx", bestCpu[r][w] / bestCpu[0][w]);
+                const double ratio = bestCpu[r][w] / bestCpu[0][w];
+                std::printf("%13.2fx", ratio);
+                if (goals[r] > 0 && ratio < goals[r]) {
+                    verdict = QStringLiteral("not met");
+                } else if (goals[r] > 0 && verdict.isEmpty()) {
+                    verdict = QStringLiteral("met");
+                }
             } else {
                 std::printf("%14s", "-");
+                if (goals[r] > 0) {
+                    verdict = QStringLiteral("not measured (not installed)");
+                }
             }
+        }
+        if (goals[r] > 0) {
+            std::printf("  [>= %.2f at every worker count] %s", goals[r], qPrintable(verdict));
         }
         std::printf("\n");
     }
