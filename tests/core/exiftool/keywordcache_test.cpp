@@ -36,8 +36,8 @@ TEST(KeywordCacheFile, KeepsEveryFieldOfEveryRowExactly)
 {
     const QString folder = QStringLiteral("/p/new\nline \"q\"/");
     const QList<TKeywordRow> rows{
-        Row(folder + QStringLiteral("a, \"b\"\n.jpg"), {"Sky", "Smith, John", "-", " tree ", "a\nb", "Caf\u00e9 \U0001F600"},
-            6, true, 1700000000987654321LL),
+        Row(folder + QStringLiteral("a, \"b\"\n.jpg"),
+            {"Sky", "Smith, John", "-", " tree ", "a\nb", "Caf\u00e9 \U0001F600"}, 6, true, 1700000000987654321LL),
         Row(folder + QStringLiteral("\u00e9t\u00e9.jpg"), {}, -1, false, 5),
     };
     QList<TKeywordRow> back;

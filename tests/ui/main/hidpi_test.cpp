@@ -85,7 +85,8 @@ TEST_F(HiDpiTest, GridThumbnailsAreMadeAtTwiceTheBoxAndDrawnPixelForPixel)
     ASSERT_EQ(set.CountAll(), 1);
     const QString thumbPath = set.FilesAll(0)->BmpThumbFullName;
     // A 200 x 200 box in logical pixels is a 400 x 400 one in device pixels, with its own folder.
-    EXPECT_TRUE(thumbPath.startsWith(ThumbSizeFolder(Settings().FolderThumbsRoot(), 400, 400))) << thumbPath.toStdString();
+    EXPECT_TRUE(thumbPath.startsWith(ThumbSizeFolder(Settings().FolderThumbsRoot(), 400, 400)))
+        << thumbPath.toStdString();
     const QImage thumbnail(thumbPath, "BMP");
     ASSERT_EQ(thumbnail.size(), QSize(400, 300));
 
