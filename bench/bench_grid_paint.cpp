@@ -131,5 +131,8 @@ int main(int argc, char **argv)
     std::printf("reference, reading %d bitmap files only: %.2f ms median\n", visibleCells, reading);
     std::printf("ratios to the reference: scrolled %.2f, repainted %.2f\n", scrolled / reading,
                 repainted / reading);
+    const double worst = std::max(scrolled, repainted);
+    std::printf("goal: a full repaint of 10,000 photos under 16 ms median: %.2f ms (%.2f of the goal) - %s\n", worst,
+                worst / 16.0, worst < 16.0 ? "met" : "not met");
     return 0;
 }

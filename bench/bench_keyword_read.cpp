@@ -37,8 +37,8 @@ int ReadWithOneProcess(const QStringList &paths)
     if (!RunExifToolCommands({&command}, int(paths.size()), QString())) {
         return -1;
     }
-    return int(command.ExifToolOutput().size()); // one line per photo, no header
-
+    // One line per photo read.
+    return int(command.RawOutput().count('\n'));
 }
 
 } // namespace

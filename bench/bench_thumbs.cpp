@@ -9,10 +9,12 @@
 #include "core/thumbs/jpegdecode.h"
 #include "core/thumbs/thumbsbatch.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -144,14 +146,97 @@ QString loadAverage()
                                           : QStringLiteral("unknown");
 }
 
+// A zone plate: rings that get finer towards the corners, well past what a thumbnail can hold.
+// Scaling that samples instead of averaging shows it at once as false rings (moire).
+bool writeZonePlate(const QString &path, int width, int height)
+{
+    std::vector<unsigned char> pixels(std::size_t(width) * height * 3);
+    const double radius = std::hypot(width / 2.0, height / 2.0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double dx = x - width / 2.0;
+            const double dy = y - height / 2.0;
+            // Local frequency grows linearly with the radius, to 0.15 cycles per pixel in the
+            // corners: about three times what a 200-pixel thumbnail can hold, which it must show
+            // as even grey rather than as false rings.
+            const double value = 128 + 127 * std::cos(M_PI * 0.15 * (dx * dx + dy * dy) / radius);
+            unsigned char *p = &pixels[(std::size_t(y) * width + x) * 3];
+            p[0] = p[1] = p[2] = static_cast<unsigned char>(std::clamp(value, 0.0, 255.0));
+        }
+    }
+    tjhandle handle = tjInitCompress();
+    unsigned char *jpeg = nullptr;
+    unsigned long size = 0;
+    const bool ok = handle
+        && tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0) == 0;
+    QFile file(path);
+    const bool written = ok && file.open(QIODevice::WriteOnly)
+        && file.write(reinterpret_cast<const char *>(jpeg), qint64(size)) == qint64(size);
+    tjFree(jpeg);
+    if (handle) {
+        tjDestroy(handle);
+    }
+    return written;
+}
+
+double rmsDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const double d = qGray(x.pixel(col, row)) - qGray(y.pixel(col, row));
+            sum += d * d;
+        }
+    }
+    return std::sqrt(sum / (double(x.width()) * x.height()));
+}
+
+// Saves the thumbnail of a detailed picture as nearest-pixel sampling made it before and as it is
+// made now, each beside an enlarged copy, and says how far each lies from the exact area average.
+void writeBeforeAfter(const QString &outFolder, const QString &scratch)
+{
+    QDir().mkpath(outFolder);
+    const QString source = scratch + QStringLiteral("/zoneplate.jpg");
+    const QString bmp = scratch + QStringLiteral("/zoneplate.bmp");
+    if (!writeZonePlate(source, 2400, 1800) || !MakeThumbnail(source, bmp, kBox, kBox)) {
+        std::fprintf(stderr, "cannot make the before/after pair\n");
+        return;
+    }
+    const QImage after(bmp, "BMP");
+    const QImage decoded = DecodeJpegScaled(source, kBox, kBox);
+    const QImage before = decoded.scaled(after.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage exact = DecodeJpegScaled(source, 100000, 100000)
+                             .scaled(after.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto save = [&](const QImage &image, const QString &name) {
+        QImage sheet(image.width() * 4 + 8, image.height() * 3, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        painter.drawImage(0, 0, image);
+        painter.drawImage(QRect(image.width() + 8, 0, image.width() * 3, image.height() * 3), image);
+        painter.end();
+        sheet.save(outFolder + QLatin1Char('/') + name, "PNG");
+    };
+    save(before, QStringLiteral("thumb-before-nearest.png"));
+    save(after, QStringLiteral("thumb-after-smooth.png"));
+    std::printf("Before/after thumbnails of a zone plate (each with a 3x enlargement) in %s\n", qPrintable(outFolder));
+    std::printf("  RMS grey difference from the exact area average: before (nearest pixel) %.1f, now %.1f\n",
+                rmsDifference(before, exact), rmsDifference(after, exact));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
     int photos = 24;
     int rounds = 3;
     QString folder;
+    QString outFolder = QDir::currentPath() + QStringLiteral("/bench-output");
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--photos")) {
@@ -160,6 +245,8 @@ int main(int argc, char **argv)
             rounds = qMax(1, args[++i].toInt());
         } else if (args[i] == QLatin1String("--dir")) {
             folder = args[++i];
+        } else if (args[i] == QLatin1String("--out")) {
+            outFolder = args[++i];
         }
     }
     QTemporaryDir scratch;
@@ -182,7 +269,12 @@ int main(int argc, char **argv)
     }
     std::printf("Corpus: %d photos, %.1f MB each on average\n", photos, double(bytes) / photos / 1e6);
 
+    writeBeforeAfter(outFolder, scratch.path());
+
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    if (vips.isEmpty()) {
+        std::printf("vipsthumbnail is not installed: its goal cannot be measured\n");
+    }
     const QString djpeg = QStandardPaths::findExecutable(QStringLiteral("djpeg"));
     int cacheRun = 0;
 
@@ -306,32 +398,60 @@ int main(int argc, char **argv)
         std::printf("\n");
     }
     std::printf("\nRatios of wall-clock throughput, ours divided by the reference (goals in brackets)\n");
-    const char *goals[] = {"", "[>= 0.90]", "[>= 1.25]", ""};
+    const double goals[] = {0, 0.90, 1.25, 0};
     for (std::size_t r = 1; r < runners.size(); ++r) {
         std::printf("%-34s", qPrintable(QStringLiteral("vs %1").arg(QString::fromLatin1(runners[r].name))));
+        QString verdict;
         for (std::size_t w = 0; w < workerCounts.size(); ++w) {
             if (rate(r, w) > 0) {
-                std::printf("%13.2fx", rate(0, w) / rate(r, w));
+                const double ratio = rate(0, w) / rate(r, w);
+                std::printf("%13.2fx", ratio);
+                if (goals[r] > 0 && ratio < goals[r]) {
+                    verdict = QStringLiteral("not met");
+                } else if (goals[r] > 0 && verdict.isEmpty()) {
+                    verdict = QStringLiteral("met");
+                }
             } else {
                 std::printf("%14s", "-");
+                if (goals[r] > 0) {
+                    verdict = QStringLiteral("not measured (not installed)");
+                }
             }
         }
-        std::printf("  %s\n", goals[r]);
+        if (goals[r] > 0) {
+            std::printf("  [>= %.2f at every worker count] %s", goals[r], qPrintable(verdict));
+        }
+        std::printf("\n");
     }
     if (workerCounts.size() > 1) {
         std::printf("%-34s%14s%13.2fx  [>= 1.85 on 2 cores]\n", "ours: all workers vs one", "",
                     rate(0, 1) / rate(0, 0));
         std::printf("%-34s%14s%13.2fx\n", "floor: all workers vs one", "", rate(1, 1) / rate(1, 0));
     }
-    std::printf("\nRatios of CPU per photo, reference divided by ours (higher is better for ours)\n");
+    // The same goals on CPU per photo, which other load on the machine leaves alone: on a shared
+    // machine the wall-clock figures above say more about the neighbours than about us.
+    std::printf("\nRatios of CPU per photo, reference divided by ours (higher is better for ours; same goals)\n");
     for (std::size_t r = 1; r < runners.size(); ++r) {
         std::printf("%-34s", qPrintable(QStringLiteral("vs %1").arg(QString::fromLatin1(runners[r].name))));
+        QString verdict;
         for (std::size_t w = 0; w < workerCounts.size(); ++w) {
             if (bestCpu[r][w] > 0 && bestCpu[0][w] > 0) {
-                std::printf("%13.2fx", bestCpu[r][w] / bestCpu[0][w]);
+                const double ratio = bestCpu[r][w] / bestCpu[0][w];
+                std::printf("%13.2fx", ratio);
+                if (goals[r] > 0 && ratio < goals[r]) {
+                    verdict = QStringLiteral("not met");
+                } else if (goals[r] > 0 && verdict.isEmpty()) {
+                    verdict = QStringLiteral("met");
+                }
             } else {
                 std::printf("%14s", "-");
+                if (goals[r] > 0) {
+                    verdict = QStringLiteral("not measured (not installed)");
+                }
             }
+        }
+        if (goals[r] > 0) {
+            std::printf("  [>= %.2f at every worker count] %s", goals[r], qPrintable(verdict));
         }
         std::printf("\n");
     }

@@ -179,8 +179,11 @@ int ProgressPercent(int done, int total)
     if (total == 0) {
         return 0;
     }
-    // nearbyint rounds halves to even in the default rounding mode.
-    return int(std::nearbyint(double(done) / double(total) * 100.0));
+    // In whole numbers: in floating point 23 / 40 x 100 falls just short of the half it is.
+    const qint64 scaled = qint64(done) * 100;
+    const qint64 quotient = scaled / total;
+    const qint64 twiceRest = (scaled % total) * 2;
+    return int(quotient + (twiceRest > total || (twiceRest == total && quotient % 2 != 0) ? 1 : 0));
 }
 
 bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, const QString &caption)

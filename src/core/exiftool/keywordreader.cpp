@@ -12,6 +12,7 @@
 
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/exiftoolcommand.h"
+#include "core/exiftool/keywordcache.h"
 #include "core/settings/prompter.h"
 #include "core/settings/settings.h"
 
@@ -145,6 +146,7 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths)
     if (paths.isEmpty()) {
         return result;
     }
+    const qint64 readStartNs = KeywordCacheClockNs();
     const int shareCount = paths.size() <= kSingleProcessFiles ? 1 : std::max(1, QThread::idealThreadCount());
     std::vector<TReadShare> shares(static_cast<std::size_t>(shareCount));
     for (int k = 0; k < paths.size(); ++k) {
@@ -187,6 +189,7 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths)
             }
         }
     }
+    StoreKeywordRows(folder, result, readStartNs);
     return result;
 }
 
@@ -197,6 +200,7 @@ TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const Q
     if (paths.isEmpty()) {
         return result;
     }
+    const qint64 readStartNs = KeywordCacheClockNs();
     TReadShare share;
     share.xmpInStep = xmpInStep;
     share.paths = paths;
@@ -205,6 +209,7 @@ TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const Q
     }
     CollectShare(share, result);
     QFile::remove(share.argumentFile);
+    StoreKeywordRows(argumentFolder, result, readStartNs);
     return result;
 }
 
@@ -267,6 +272,7 @@ bool ParseKeywordLine(const QByteArray &line, TKeywordRow &row, bool xmpInStep)
     const int value = orientation.toInt(&ok, 10);
     row.Orientation = ok ? value : -1;
     row.Keywords = xmpInStep ? guidelineKeywords : iptcKeywords;
+    row.XmpInStep = xmpInStep;
     // ExifTool gives the directory as named, so directory and name make the path exactly again.
     QByteArray path = directory;
     if (!path.endsWith('/')) {
@@ -360,12 +366,27 @@ QString UnreadFilesMessage(const QStringList &paths)
            + PathListText(paths);
 }
 
-void PopulateKeywords(TFileSet &fileSet)
+void PopulateKeywords(TFileSet &fileSet, bool readAll)
 {
     QStringList paths;
     paths.reserve(fileSet.CountAll());
     for (int i = 0; i < fileSet.CountAll(); ++i) {
         paths.append(fileSet.FilesAll(i)->JpgFullName);
+    }
+    if (!readAll && !paths.isEmpty()) {
+        TKeywordCacheLookup cached = LookUpKeywordRows(ArgumentFileFolder(), paths);
+        // A record read under the other XMP setting took its keywords from elsewhere.
+        const bool xmpInStep = Settings().KeepXmpInStep();
+        QList<TKeywordRow> usable;
+        for (TKeywordRow &row : cached.Rows) {
+            if (row.XmpInStep == xmpInStep) {
+                usable.append(std::move(row));
+            } else {
+                cached.Missing.append(row.Path);
+            }
+        }
+        ApplyKeywordRows(fileSet, TKeywordReadResult{std::move(usable), {}});
+        paths = std::move(cached.Missing);
     }
     const TKeywordReadResult result = ReadKeywordRows(paths);
     ApplyKeywordRows(fileSet, result);

@@ -23,6 +23,8 @@ struct TKeywordRow
     QString Path;
     // The IPTC record declares no character set.
     bool EncodeFlagMissing = false;
+    // Keywords were taken as the guidelines read them (XMP kept in step), not from IPTC alone.
+    bool XmpInStep = false;
     // -1 when absent or not a number.
     int Orientation = -1;
     // In the file's order, each exactly as stored (decoded as UTF-8 when valid, else Windows-1252):
@@ -73,8 +75,9 @@ void ApplyKeywordRow(TFileInfo &fileInfo, const TKeywordRow &row);
 void MarkUnread(TFileInfo &fileInfo);
 
 // Reads every photo of the set. Reported photos get their keywords, orientation and flag; every
-// other photo is marked unread, and the user is told which.
-void PopulateKeywords(TFileSet &fileSet);
+// other photo is marked unread, and the user is told which. Photos unchanged since their last read
+// take what the keyword cache recorded then, unless readAll asks for ExifTool on every photo.
+void PopulateKeywords(TFileSet &fileSet, bool readAll = false);
 // Applies the rows to the photos of the set with exactly those paths and marks the unread ones;
 // rows without a photo are ignored.
 void ApplyKeywordRows(TFileSet &fileSet, const TKeywordReadResult &result);

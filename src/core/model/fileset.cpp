@@ -81,12 +81,16 @@ int TFileSet::SelectedCount() const
 
 TKwStringList TFileSet::GetKeywordsList(TKeywordSelection ks) const
 {
-    TKwStringList result;
+    // Gathered first and added in one go, so that the list is sorted once rather than grown photo
+    // by photo; photo order is kept, so the spelling met first still wins.
+    QStringList all;
     for (const auto &fi : fFileListAll) {
         if (ks == ksAll || (fi->Selected && fi->InFilter)) {
-            result.AddStrings(fi->KeywordList);
+            all.append(fi->KeywordList.Strings());
         }
     }
+    TKwStringList result;
+    result.AddStrings(all);
     return result;
 }
 

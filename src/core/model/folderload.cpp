@@ -87,7 +87,8 @@ void LoadJpgFilesFromFolder(TFileSet &fileSet, const QString &folderName, bool f
     if (buildThumbnails) {
         BuildThumbnails(records, forceRecreateThumbs);
     }
-    PopulateKeywords(fileSet);
+    // "Refresh thumbs" is also the way to have every photo read again.
+    PopulateKeywords(fileSet, forceRecreateThumbs);
     fileSet.ClearFilter();
 }
 

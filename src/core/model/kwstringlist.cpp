@@ -3,6 +3,10 @@
 
 #include "core/model/keywordtext.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace orvane {
 
 bool TKwStringList::Find(const QString &keyword, int &index) const
@@ -36,9 +40,52 @@ int TKwStringList::Add(const QString &keyword)
 
 void TKwStringList::AddStrings(const QStringList &strings)
 {
-    for (const QString &s : strings) {
-        Add(s);
+    // A few strings go in one by one. Many at once are sorted among themselves and merged in:
+    // inserting each into the middle of a long list moves the list each time, and the many equal
+    // strings of a folder's keywords cost one cheap hash look-up instead of a binary search each.
+    constexpr qsizetype kOneByOne = 32;
+    if (strings.size() <= kOneByOne) {
+        for (const QString &s : strings) {
+            Add(s);
+        }
+        return;
     }
+    QStringList fresh;
+    QSet<QString> seen;
+    seen.reserve(strings.size());
+    for (const QString &s : strings) {
+        if (!seen.contains(s)) {
+            seen.insert(s);
+            fresh.append(s);
+        }
+    }
+    const auto less = [](const QString &a, const QString &b) { return CompareKeywords(a, b) < 0; };
+    // Stable: of strings that compare equal, the one given first leads and is the one kept.
+    std::stable_sort(fresh.begin(), fresh.end(), less);
+    QStringList merged;
+    merged.reserve(fItems.size() + fresh.size());
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < fItems.size() || j < fresh.size()) {
+        if (j == fresh.size()) {
+            merged.append(fItems.at(i++));
+            continue;
+        }
+        const int order = i < fItems.size() ? CompareKeywords(fItems.at(i), fresh.at(j)) : 1;
+        if (order <= 0) {
+            // An existing entry keeps its spelling against every equal newcomer.
+            if (order == 0) {
+                ++j;
+            }
+            merged.append(fItems.at(i++));
+            continue;
+        }
+        if (merged.isEmpty() || CompareKeywords(merged.constLast(), fresh.at(j)) != 0) {
+            merged.append(fresh.at(j));
+        }
+        ++j;
+    }
+    fItems = std::move(merged);
 }
 
 void TKwStringList::AddStrings(const TKwStringList &other)

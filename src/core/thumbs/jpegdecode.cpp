@@ -144,9 +144,10 @@ QSize FitSize(int width, int height, int boxWidth, int boxHeight)
     const long double rw = static_cast<long double>(boxWidth) / width;
     const long double rh = static_cast<long double>(boxHeight) / height;
     const double r = static_cast<double>(std::min(rw, rh));
-    // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    const double fw = std::nearbyint(width * r);
-    const double fh = std::nearbyint(height * r);
+    // The products are taken in extended precision: in double, 1080 x (200 / 1920) would lose the
+    // tail that puts it above 112.5. nearbyintl rounds true halves to the even neighbour.
+    const long double fw = std::nearbyintl(static_cast<long double>(width) * r);
+    const long double fh = std::nearbyintl(static_cast<long double>(height) * r);
     return QSize(std::max(1, int(fw)), std::max(1, int(fh)));
 }
 

@@ -1,4 +1,4 @@
-// Scaling a picture to an exact size, cheaply for thumbnails or carefully for the viewer.
+// Scaling a picture to an exact size, for thumbnails and for the viewer.
 #include "core/thumbs/resamplebitmap.h"
 
 namespace orvane {
@@ -8,11 +8,11 @@ void ResampleBitmap(int newWidth, int newHeight, QImage &bitmap, int mode)
     if (newWidth <= 0 || newHeight <= 0 || bitmap.isNull()) {
         return;
     }
-    // Qt's smooth scaling averages whole source areas when it shrinks, which is what a strong
-    // reduction needs; the fast mode samples the nearest pixel.
-    const Qt::TransformationMode transformation
-        = mode == rmQuality ? Qt::SmoothTransformation : Qt::FastTransformation;
-    bitmap = bitmap.scaled(newWidth, newHeight, Qt::IgnoreAspectRatio, transformation);
+    // Both modes average whole source areas when they shrink (Qt's smooth scaling): sampling the
+    // nearest pixel aliases fine detail into moire and jagged edges, and next to the scaled JPEG
+    // decode before it the averaging costs little. Enlarging interpolates bilinearly.
+    Q_UNUSED(mode);
+    bitmap = bitmap.scaled(newWidth, newHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace orvane

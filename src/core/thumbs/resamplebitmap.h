@@ -1,11 +1,12 @@
-// Scaling a picture to an exact size, cheaply for thumbnails or carefully for the viewer.
+// Scaling a picture to an exact size, for thumbnails (fast mode) and the viewer (quality mode).
 #pragma once
 
 #include <QImage>
 
 namespace orvane {
 
-// Any value other than rmQuality behaves as rmFast.
+// Any value other than rmQuality behaves as rmFast. Both modes average when they shrink: the
+// scaled JPEG decode before them leaves little to do, and sampling would alias fine detail.
 enum TResampleMode { rmFast = 0, rmQuality = 1 };
 
 // Replaces the picture by the whole old picture scaled to exactly newWidth x newHeight.

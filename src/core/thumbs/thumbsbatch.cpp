@@ -2,6 +2,7 @@
 #include "core/thumbs/thumbsbatch.h"
 
 #include "core/settings/settings.h"
+#include "core/thumbs/thumbsize.h"
 
 #include <QDeadlineTimer>
 
@@ -10,10 +11,13 @@ namespace orvane {
 TThumbsBatch::TThumbsBatch(const QList<TFileInfo *> &records, bool forceRecreateThumbs, int workerCount)
     : fRecords(records)
 {
+    // Made in device pixels, in the size folder of that size: on a 2x screen a 200 x 200 box gets
+    // the thumbnails of T400_400, which are the same pictures.
     const TSettings &settings = Settings();
-    fCache = std::make_unique<TThumbCache>(settings.FolderThumbs());
+    const QSize box = ThumbPixelBox(settings.BMP_WIDTH(), settings.BMP_HEIGHT(), ThumbPixelRatio());
+    fCache = std::make_unique<TThumbCache>(ThumbSizeFolder(settings.FolderThumbsRoot(), box.width(), box.height()));
     fCache->Prepare();
-    init(forceRecreateThumbs, settings.BMP_WIDTH(), settings.BMP_HEIGHT(), workerCount);
+    init(forceRecreateThumbs, box.width(), box.height(), workerCount);
 }
 
 TThumbsBatch::TThumbsBatch(const QList<TFileInfo *> &records, bool forceRecreateThumbs, const QString &folderThumbs,

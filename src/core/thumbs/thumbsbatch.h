@@ -27,7 +27,8 @@ namespace orvane {
 class TThumbsBatch
 {
 public:
-    // Takes the thumbnail box and the size folder from the settings; main thread only.
+    // Takes the thumbnail box from the settings, in device pixels (ThumbPixelBox), and the size
+    // folder of that pixel size; main thread only.
     // workerCount 0 means one builder per logical processor.
     TThumbsBatch(const QList<TFileInfo *> &records, bool forceRecreateThumbs, int workerCount = 0);
     // The same with the size folder (ending with the delimiter) and box given explicitly.

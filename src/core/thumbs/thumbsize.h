@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 namespace orvane {
@@ -23,5 +26,18 @@ private:
 
 // The sixteen squares 50 x 50, 100 x 100, ... 800 x 800; the fourth, 200 x 200, is the default.
 const QList<TThumbSize> &ThumbSizes();
+
+// Device pixels per logical pixel that thumbnails are made for: the highest ratio of all screens,
+// so a thumbnail is sharp on any of them; 1 without a graphical application. Main thread.
+qreal ThumbPixelRatio();
+
+// A logical thumbnail box in device pixels: each side times ratio, rounded up, at least 1. The
+// layout keeps the logical box; the thumbnails are decoded, cached and drawn at this one.
+QSize ThumbPixelBox(int width, int height, qreal ratio);
+
+// The logical top left of a picture of pixelSize device pixels centred in a logical box, moved to
+// a whole device pixel so that the picture is drawn pixel for pixel; a half pixel left over goes
+// towards the top left, as the layout divides (truncating).
+QPointF CentredPicturePosition(const QRect &box, QSize pixelSize, qreal ratio);
 
 } // namespace orvane

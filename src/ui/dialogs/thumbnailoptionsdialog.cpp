@@ -50,11 +50,6 @@ QSpinBox *newSpinEdit(QWidget *parent)
     return spin;
 }
 
-int DivTrunc(int value, int divisor)
-{
-    return value / divisor; // C++ division truncates toward zero
-}
-
 } // namespace
 
 #ifndef ORVANE_DATA_FROM_PROGRAM
@@ -552,7 +547,9 @@ void TfmThumbnailOptions::setSampleFile(const QString &fileName)
 
 QImage TfmThumbnailOptions::SampleThumbnail()
 {
-    const QSize size(Settings().BMP_WIDTH(), Settings().BMP_HEIGHT());
+    // Made for the device pixels of the preview, like the grid's thumbnails.
+    const qreal ratio = DrawGrid->devicePixelRatioF();
+    const QSize size = ThumbPixelBox(Settings().BMP_WIDTH(), Settings().BMP_HEIGHT(), ratio);
     if (size == fSampleSize) {
         return fSampleThumbnail;
     }
@@ -565,6 +562,7 @@ QImage TfmThumbnailOptions::SampleThumbnail()
     try {
         if (MakeThumbnail(fSampleFile, bmp, size.width(), size.height())) {
             fSampleThumbnail = QImage(bmp, "BMP");
+            fSampleThumbnail.setDevicePixelRatio(ratio);
         }
     } catch (const ETurboJPEG &error) {
         // Once per dialog: the preview is drawn again on every change.
@@ -634,8 +632,7 @@ void TOptionsPreview::paintEvent(QPaintEvent *)
     if (!thumbnail.isNull()) {
         painter.save();
         painter.setClipRect(bmpRect);
-        painter.drawImage(bmpRect.left() + DivTrunc(bmpRect.width() - thumbnail.width(), 2),
-                          bmpRect.top() + DivTrunc(bmpRect.height() - thumbnail.height(), 2), thumbnail);
+        painter.drawImage(CentredPicturePosition(bmpRect, thumbnail.size(), thumbnail.devicePixelRatio()), thumbnail);
         painter.restore();
     }
 

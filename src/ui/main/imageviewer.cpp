@@ -6,6 +6,7 @@
 #include "core/settings/settings.h"
 #include "core/thumbs/jpegdecode.h"
 #include "core/thumbs/rotatebitmap.h"
+#include "core/thumbs/thumbsize.h"
 #include "ui/main/windowrestore.h"
 
 #include <QCheckBox>
@@ -231,9 +232,15 @@ void TfmView::paintPicture()
     if (fIndex < 0 || fIndex >= FileSet->CountFiltered() || w <= 0 || h <= 0) {
         return;
     }
-    const QImage picture = pictureFor(w, h);
-    if (!picture.isNull()) {
-        painter.drawImage((w - picture.width()) / 2, (h - picture.height()) / 2, picture);
+    // Decoded for the device pixels of the area, placed by its logical size.
+    const qreal ratio = PaintBox->devicePixelRatioF();
+    const QSize pixels = ThumbPixelBox(w, h, ratio);
+    pictureFor(pixels.width(), pixels.height());
+    if (!fPicture.isNull()) {
+        if (fPicture.devicePixelRatio() != ratio) {
+            fPicture.setDevicePixelRatio(ratio); // once per picture, not a copy per paint
+        }
+        painter.drawImage(CentredPicturePosition(QRect(0, 0, w, h), fPicture.size(), ratio), fPicture);
     }
     if (!cbShowKeywords->isChecked()) {
         return;

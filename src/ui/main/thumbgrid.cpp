@@ -4,6 +4,7 @@
 #include "core/model/fileset.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/rotatebitmap.h"
+#include "core/thumbs/thumbsize.h"
 #include "ui/main/textdragobject.h"
 
 #include <QApplication>
@@ -24,12 +25,6 @@ namespace orvane {
 namespace {
 
 const QColor DropTargetColor(0, 128, 0);
-
-// Integer division truncating toward zero, as the centring rule needs for bitmaps larger than the box.
-int DivTrunc(int a, int b)
-{
-    return a / b;
-}
 
 // How near the top or bottom edge a held drag scrolls the grid, and how fast (one row per step).
 constexpr int DragScrollBand = 24;
@@ -338,9 +333,11 @@ void TThumbGrid::drawCell(QPainter &painter, int col, int row, const QRect &rect
     const QRect bmpRect = settings.BmpRect;
     const QImage thumbnail = thumbnailFor(*photo);
     if (!thumbnail.isNull()) {
-        const int left = bmpRect.left() + DivTrunc(bmpRect.width() - thumbnail.width(), 2);
-        const int top = bmpRect.top() + DivTrunc(bmpRect.height() - thumbnail.height(), 2);
-        painter.drawImage(left, top, thumbnail);
+        // At its logical size; on a screen of the ratio it was made for, each of its pixels lands on
+        // one device pixel. Smoothly when it must be scaled after all (a screen of a lower ratio
+        // than the highest).
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(CentredPicturePosition(bmpRect, thumbnail.size(), thumbnail.devicePixelRatio()), thumbnail);
     }
 
     painter.setPen(settings.TEXT_FONT().cellTextColor());
@@ -388,9 +385,18 @@ QImage TThumbGrid::thumbnailFor(const TFileInfo &photo)
         return QImage();
     }
     QImage image(photo.BmpThumbFullName, "BMP");
-    if (!image.isNull() && Settings().RotateImage() && photo.RotateAngle != rotNone) {
+    if (image.isNull()) {
+        return image;
+    }
+    // Thumbnails are made in device pixels (ThumbPixelBox) and fill their box on one side, which
+    // tells the ratio they were made for, whatever the screens are now.
+    const TSettings &settings = Settings();
+    const qreal ratio = std::max({qreal(1), qreal(image.width()) / std::max(1, settings.BMP_WIDTH()),
+                                  qreal(image.height()) / std::max(1, settings.BMP_HEIGHT())});
+    if (settings.RotateImage() && photo.RotateAngle != rotNone) {
         RotateBitmap(image, photo.RotateAngle);
     }
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 

@@ -87,7 +87,9 @@ TEST(ProgressText, FilesOfTotalAndPercentRoundedHalfToEven)
     {
         int done, total, percent;
     } const cases[] = {{6, 16, 38}, {1, 8, 12},  {3, 8, 38}, {1, 200, 0},
-                       {3, 200, 2}, {5, 5, 100}, {0, 0, 0},  {7, 0, 0}};
+                       {3, 200, 2}, {5, 5, 100}, {0, 0, 0},  {7, 0, 0},
+                       // exact halves that floating point puts just below or above the half
+                       {23, 40, 58}, {5, 40, 12}, {7, 40, 18}, {29, 40, 72}};
     for (const auto &c : cases) {
         EXPECT_EQ(ProgressPercent(c.done, c.total), c.percent) << c.done << "/" << c.total;
     }

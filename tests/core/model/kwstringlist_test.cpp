@@ -87,3 +87,39 @@ TEST(KwStringList, TextEndsEveryLineWithCrLf)
     EXPECT_EQ(list.Text(), QStringLiteral("a\r\nb\r\n"));
     EXPECT_EQ(TKwStringList().Text(), QString());
 }
+
+TEST(KwStringList, ManyStringsAtOnceGiveWhatAddingThemOneByOneGives)
+{
+    // Enough strings for the sorted merge, with case variants inside the batch and against entries
+    // already present, so that which spelling survives is tested as well as the order.
+    const QStringList stems{"Oak", "elm", "Ash", "birch", "willow", "Maple", "Ölbaum", "café", "cafe", " tree", "tree"};
+    QStringList batch;
+    for (int i = 0; i < 200; ++i) {
+        QString word = stems.at((i * 7) % stems.size()) + QString::number(i % 13);
+        if (i % 3 == 1) {
+            word = word.toUpper();
+        } else if (i % 3 == 2) {
+            word = word.toLower();
+        }
+        batch.append(word);
+    }
+    const struct
+    {
+        const char *name;
+        QStringList before;
+    } cases[] = {{"into an empty list", {}},
+                 {"into a list holding some spellings already", {"OAK0", "ash5", "Zebra", "0", "Birch3"}}};
+    for (const auto &c : cases) {
+        TKwStringList oneByOne;
+        TKwStringList atOnce;
+        for (const QString &s : c.before) {
+            oneByOne.Add(s);
+            atOnce.Add(s);
+        }
+        for (const QString &s : batch) {
+            oneByOne.Add(s);
+        }
+        atOnce.AddStrings(batch);
+        EXPECT_EQ(atOnce.Strings(), oneByOne.Strings()) << c.name;
+    }
+}

@@ -99,6 +99,9 @@ TEST(FitSize, FitsTheBoxAndRoundsHalvesToEven)
         {4, 7, 2, 100, {2, 4}},           // 3.5 goes up to the even 4
         {4, 9, 2, 100, {2, 4}},           // 4.5 goes down to the even 4
         {10000, 10, 200, 200, {200, 1}},  // a panorama keeps a one-pixel side rather than none
+        // r = 200 / 1920 stored as a double lies just above 5 / 48: 1080 x r is a hair above 112.5
+        {1920, 1080, 200, 200, {200, 113}},
+        {1080, 1920, 200, 200, {113, 200}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(FitSize(c.w, c.h, c.bw, c.bh), c.fitted) << c.w << "x" << c.h << " in " << c.bw << "x" << c.bh;

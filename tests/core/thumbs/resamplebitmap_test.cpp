@@ -44,18 +44,17 @@ TEST(ResampleBitmap, OwnSizeLeavesThePictureUnchanged)
     }
 }
 
-TEST(ResampleBitmap, QualityModeAveragesWhatFastModeSamples)
+TEST(ResampleBitmap, EveryModeAveragesFineDetailInsteadOfSamplingIt)
 {
-    // Shrinking a fine checkerboard: averaging gives grey, sampling gives pure black or white.
-    QImage quality = checkerboard(64, 64);
-    ResampleBitmap(4, 4, quality, rmQuality);
-    EXPECT_NEAR(qGray(quality.pixel(1, 1)), 128, 20);
-
-    for (int mode : {int(rmFast), 5}) {
-        QImage fast = checkerboard(64, 64);
-        ResampleBitmap(4, 4, fast, mode);
-        const int gray = qGray(fast.pixel(1, 1));
-        EXPECT_TRUE(gray == 0 || gray == 255) << "mode " << mode << " gray " << gray;
+    // Shrinking a fine checkerboard: averaging gives grey everywhere, sampling pure black or white.
+    for (int mode : {int(rmFast), int(rmQuality), 5}) {
+        QImage image = checkerboard(64, 64);
+        ResampleBitmap(4, 4, image, mode);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                EXPECT_NEAR(qGray(image.pixel(x, y)), 128, 20) << "mode " << mode << " at " << x << "," << y;
+            }
+        }
     }
 }
 

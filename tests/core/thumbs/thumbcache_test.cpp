@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <sys/stat.h>
 
 #include <thread>
@@ -61,6 +63,45 @@ TEST(ThumbSizes, SixteenSquaresInStepsOfFiftyWithTheDefaultFourth)
     }
     EXPECT_EQ(sizes[3].Description(), QStringLiteral("200 x 200"));
     EXPECT_EQ(sizes[15].Description(), QStringLiteral("800 x 800"));
+}
+
+TEST(ThumbPixelBox, ScalesTheLogicalBoxAndRoundsUp)
+{
+    const struct
+    {
+        int w, h;
+        qreal ratio;
+        QSize pixels;
+    } cases[] = {{200, 200, 1.0, {200, 200}}, {200, 200, 2.0, {400, 400}}, {200, 150, 1.25, {250, 188}},
+                 {200, 200, 1.1, {220, 220}}, {50, 50, 1.5, {75, 75}},      {1, 1, 0.5, {1, 1}}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(ThumbPixelBox(c.w, c.h, c.ratio), c.pixels) << c.w << "x" << c.h << " at " << c.ratio;
+    }
+}
+
+TEST(CentredPicturePosition, CentresOnWholeDevicePixelsTruncatingTheHalf)
+{
+    const QRect box(10, 20, 200, 200);
+    const struct
+    {
+        QSize pixels;
+        qreal ratio;
+        QPointF topLeft;
+    } cases[] = {
+        {{200, 150}, 1.0, {10, 45}},
+        {{400, 300}, 2.0, {10, 45}},
+        {{399, 267}, 2.0, {10, 53}},    // half device pixels left over stay to the right and below
+        {{203, 150}, 1.0, {9, 45}},     // larger than the box: -1.5 truncates to -1, as the layout does
+        {{250, 188}, 1.25, {10.4, 44.8}}, // the box edge 12.5 snaps to 13; (250 - 188) / 2 = 31 below 25
+    };
+    for (const auto &c : cases) {
+        const QPointF got = CentredPicturePosition(box, c.pixels, c.ratio);
+        EXPECT_DOUBLE_EQ(got.x(), c.topLeft.x()) << c.pixels.width() << " at " << c.ratio;
+        EXPECT_DOUBLE_EQ(got.y(), c.topLeft.y()) << c.pixels.height() << " at " << c.ratio;
+        // On a whole device pixel.
+        EXPECT_DOUBLE_EQ(got.x() * c.ratio, std::round(got.x() * c.ratio));
+        EXPECT_DOUBLE_EQ(got.y() * c.ratio, std::round(got.y() * c.ratio));
+    }
 }
 
 TEST(CreateCacheFolders, MakesOnePrivateFolderPerSizeWithMissingParents)
