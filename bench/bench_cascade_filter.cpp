@@ -3,13 +3,13 @@
 // of 2,000 (records built in memory). The reference, measured in the same run, is one bare walk
 // over every photo's keyword list looking up one keyword: the least work any pick must do.
 #include "core/model/fileset.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/cascade.h"
 #include "ui/dialogs/cascadefilterdialog.h"
 #include "ui/main/commands.h"
 #include "ui/main/filtercommands.h"
 #include "ui/main/mainwindow.h"
+#include "core/platform/datafolder.h"
 
 #include <QAction>
 #include <QApplication>

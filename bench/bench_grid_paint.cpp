@@ -2,9 +2,9 @@
 // every bitmap file read again as the grid does, against the bare cost of reading the visible bitmap
 // files as a reference measured in the same run.
 #include "core/model/fileset.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "ui/main/thumbgrid.h"
+#include "core/platform/datafolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,10 +4,10 @@
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordreader.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 
 #include "benchjpeg.h"
+#include "core/platform/datafolder.h"
 
 #include <QGuiApplication>
 #include <QDir>

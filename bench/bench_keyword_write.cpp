@@ -6,10 +6,10 @@
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
 #include "core/model/fileset.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 
 #include "benchjpeg.h"
+#include "core/platform/datafolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -7,10 +7,10 @@
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordreader.h"
 #include "core/model/fileset.h"
-#include "core/model/folderload.h"
-#include "core/settings/fileutils.h"
+#include "core/session/folderload.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
+#include "core/platform/datafolder.h"
 
 #include <turbojpeg.h>
 

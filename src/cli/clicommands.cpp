@@ -5,13 +5,13 @@
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordwriter.h"
 #include "core/model/fileset.h"
-#include "core/model/folderload.h"
+#include "core/session/folderload.h"
 #include "core/model/keywordfilter.h"
 #include "core/model/keywordtext.h"
-#include "core/settings/fileutils.h"
-#include "core/settings/prompter.h"
+#include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
+#include "core/platform/datafolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The terminal's side of the core's user interface: a progress bar and messages on standard error.
 #pragma once
 
-#include "core/settings/progresssink.h"
-#include "core/settings/prompter.h"
+#include "core/platform/progresssink.h"
+#include "core/platform/prompter.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // Recording stand-ins for the user interface, so tests can see what the core said and asked.
 #pragma once
 
-#include "core/settings/progresssink.h"
-#include "core/settings/prompter.h"
+#include "core/platform/progresssink.h"
+#include "core/platform/prompter.h"
 
 #include <QList>
 #include <QString>

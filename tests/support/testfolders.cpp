@@ -1,8 +1,8 @@
 // A test's own folders for settings, cache and trash.
 #include "support/testfolders.h"
 
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
+#include "core/platform/datafolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // ExifTool argument files.
 #include "core/exiftool/argumentfile.h"
 
-#include "core/settings/fileutils.h"
+#include "core/platform/fileutils.h"
 #include "core/settings/settings.h"
 
 #include <QDateTime>

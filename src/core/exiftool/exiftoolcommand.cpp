@@ -3,7 +3,7 @@
 
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/progressmarkcounter.h"
-#include "core/settings/progresssink.h"
+#include "core/platform/progresssink.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

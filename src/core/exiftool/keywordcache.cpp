@@ -2,7 +2,7 @@
 // files' identities on every use.
 #include "core/exiftool/keywordcache.h"
 
-#include "core/settings/privatefolder.h"
+#include "core/platform/privatefolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -10,10 +10,11 @@
 // feed is whole: a process killed midway leaves at most an unfinished last line, which is dropped.
 #include "core/exiftool/keywordreader.h"
 
+#include "core/model/keywordtext.h"
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/keywordcache.h"
-#include "core/settings/prompter.h"
+#include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 
 #include <QFile>

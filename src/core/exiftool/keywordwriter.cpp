@@ -6,7 +6,7 @@
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/writelock.h"
 #include "core/model/keywordtext.h"
-#include "core/settings/prompter.h"
+#include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 
 #include <QFile>

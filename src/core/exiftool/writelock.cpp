@@ -1,8 +1,8 @@
 // The cross-process keyword write lock: flock() on a file of the private cache folder.
 #include "core/exiftool/writelock.h"
 
-#include "core/settings/fileutils.h"
-#include "core/settings/progresssink.h"
+#include "core/platform/fileutils.h"
+#include "core/platform/progresssink.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 // Keyword comparison and the text rules shared by every keyword list, filter and dialog.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -28,5 +29,8 @@ QString RemoveWhiteSpace(const QString &text);
 // First index of an entry equal to text under the keyword comparison, scanning from 0; -1 if none.
 int TextIndexInList(const QStringList &list, const QString &text);
 bool TextInList(const QStringList &list, const QString &text);
+
+// Decodes bytes as Windows-1252; the five bytes that code page leaves unassigned keep their value.
+QString DecodeWindows1252(const QByteArray &bytes);
 
 } // namespace orvane

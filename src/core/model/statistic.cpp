@@ -2,7 +2,7 @@
 #include "core/model/statistic.h"
 
 #include "core/model/fileset.h"
-#include "core/settings/fileutils.h"
+#include "core/model/values.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,5 +1,6 @@
 // Font settings and stored colour values.
 #include "core/settings/font.h"
+#include "core/model/values.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // is written back unchanged.
 #pragma once
 
-#include "core/settings/fileutils.h"
+#include "core/model/values.h"
 
 #include <QColor>
 #include <QFont>

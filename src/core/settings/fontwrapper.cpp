@@ -1,6 +1,7 @@
 // Font values: a component stream describing one font-holding object, byte for byte as older
 // settings files have them, so such files keep their fonts.
 #include "core/settings/fontwrapper.h"
+#include "core/model/values.h"
 
 #include <QtEndian>
 

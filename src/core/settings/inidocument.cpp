@@ -1,7 +1,7 @@
 // In-memory INI document.
 #include "core/settings/inidocument.h"
 
-#include "core/settings/fileutils.h"
+#include "core/platform/fileutils.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>

@@ -4,8 +4,11 @@
 #include "core/model/keywordtext.h"
 
 #include "core/settings/fontwrapper.h"
-#include "core/settings/privatefolder.h"
-#include "core/settings/prompter.h"
+#include "core/platform/privatefolder.h"
+#include "core/platform/prompter.h"
+#include "core/platform/datafolder.h"
+#include "core/platform/fileutils.h"
+#include "core/model/values.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,35 +127,6 @@ QStringList mruList(const TIniDocument &ini)
     }
     return list;
 }
-
-// Code points of bytes 0x80..0x9F in Windows-1252; the five unassigned bytes keep their own
-// value, as Windows itself decodes them.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-} // namespace
-
-QString DecodeWindows1252(const QByteArray &bytes)
-{
-    QStringDecoder icu("windows-1252");
-    if (icu.isValid()) {
-        const QString text = icu.decode(bytes);
-        if (!icu.hasError()) {
-            return text;
-        }
-    }
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto byte = quint8(bytes.at(i));
-        text[i] = (byte >= 0x80 && byte <= 0x9F) ? QChar(kCp1252High[byte - 0x80]) : QChar(byte);
-    }
-    return text;
-}
-
-namespace {
 
 std::unique_ptr<TSettings> gSettings;
 QString gProgramName;

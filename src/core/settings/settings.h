@@ -3,9 +3,9 @@
 // thumbnail-grid cell.
 #pragma once
 
-#include "core/settings/fileutils.h"
 #include "core/settings/font.h"
 #include "core/settings/inidocument.h"
+#include "core/model/values.h"
 
 #include <QHash>
 #include <QList>
@@ -213,8 +213,5 @@ bool ConvertFileToUtf8(const QString &fileName);
 // The source encoding comes from a byte-order mark (UTF-8, UTF-16LE, UTF-16BE); without one,
 // bytes that are valid UTF-8 are read as UTF-8 and anything else as Windows-1252.
 QString DecodeForeignText(const QByteArray &bytes);
-
-// Decodes bytes as Windows-1252; the five bytes that code page leaves unassigned keep their value.
-QString DecodeWindows1252(const QByteArray &bytes);
 
 } // namespace orvane

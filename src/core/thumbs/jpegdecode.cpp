@@ -1,7 +1,7 @@
 // Decoding JPEG files through TurboJPEG at the smallest n/8 scale that still covers a box.
 #include "core/thumbs/jpegdecode.h"
 
-#include "core/settings/privatefolder.h"
+#include "core/platform/privatefolder.h"
 #include "core/thumbs/resamplebitmap.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // The thumbnail cache on disk: size folders, GUID-named BMP thumbnails and two-line index files.
 #include "core/thumbs/thumbcache.h"
 
-#include "core/settings/fileutils.h"
-#include "core/settings/privatefolder.h"
+#include "core/platform/fileutils.h"
+#include "core/platform/privatefolder.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbsize.h"
 

@@ -1,9 +1,9 @@
 // The about box.
 #include "ui/dialogs/aboutdialog.h"
 
-#include "core/settings/fileutils.h"
-#include "core/settings/prompter.h"
+#include "core/platform/prompter.h"
 #include "ui/main/themes.h"
+#include "core/platform/shell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "core/model/keywordfilter.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/cascade.h"
-#include "ui/dialogs/filterrules.h"
+#include "core/model/filterrules.h"
 #include "ui/dialogs/keywordlistfont.h"
 #include "ui/dialogs/listcontrolsearch.h"
 #include "ui/dialogs/placeformonscreen.h"

@@ -1,9 +1,9 @@
 // The options dialog and its one-cell preview.
 #include "ui/dialogs/thumbnailoptionsdialog.h"
 
-#include "core/settings/fileutils.h"
+#include "core/platform/fileutils.h"
 #include "core/settings/font.h"
-#include "core/settings/prompter.h"
+#include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/jpegdecode.h"
 #include "core/thumbs/thumbcache.h"
@@ -12,6 +12,9 @@
 #include "ui/dialogs/fontchooser.h"
 #include "ui/dialogs/placeformonscreen.h"
 #include "ui/main/browseforfolder.h"
+#include "core/platform/datafolder.h"
+#include "core/platform/shell.h"
+#include "core/model/values.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,9 +1,8 @@
 // Photo file commands and the commands that open the program's other windows.
 #include "ui/main/filecommands.h"
 
-#include "core/model/folderload.h"
-#include "core/settings/fileutils.h"
-#include "core/settings/prompter.h"
+#include "core/session/folderload.h"
+#include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/aboutdialog.h"
 #include "ui/dialogs/stylesdialog.h"
@@ -13,6 +12,7 @@
 #include "ui/main/filtercommands.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/thumbgrid.h"
+#include "core/platform/shell.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 #include "ui/main/imageviewer.h"
 
 #include "core/model/fileset.h"
-#include "core/settings/prompter.h"
+#include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/jpegdecode.h"
 #include "core/thumbs/rotatebitmap.h"

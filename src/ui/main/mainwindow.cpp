@@ -4,9 +4,9 @@
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordwriter.h"
-#include "core/model/folderload.h"
-#include "core/settings/fileutils.h"
-#include "core/settings/prompter.h"
+#include "core/session/folderload.h"
+#include "core/platform/fileutils.h"
+#include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
 #include "ui/dialogs/fontchooser.h"
@@ -22,6 +22,8 @@
 #include "ui/main/themes.h"
 #include "ui/main/thumbgrid.h"
 #include "ui/main/windowrestore.h"
+#include "core/platform/datafolder.h"
+#include "core/platform/shell.h"
 
 #include <QAction>
 #include <QApplication>

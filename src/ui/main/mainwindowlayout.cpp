@@ -1,7 +1,6 @@
 // The main window's controls, menus and popup menus, and how they are wired to the commands.
 #include "ui/main/mainwindow.h"
 
-#include "core/settings/fileutils.h"
 #include "core/settings/font.h"
 #include "ui/main/commands.h"
 #include "ui/main/keywordlistbox.h"
@@ -9,6 +8,7 @@
 #include "ui/main/textdragobject.h"
 #include "ui/main/thumbgrid.h"
 #include "ui/main/toolbaricons.h"
+#include "core/model/values.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The prompter of the windowed program: modal message boxes.
 #pragma once
 
-#include "core/settings/prompter.h"
+#include "core/platform/prompter.h"
 
 namespace orvane {
 

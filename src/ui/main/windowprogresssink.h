@@ -1,7 +1,7 @@
 // The progress sink of the windowed program: shows TProgressForm and disables the other windows.
 #pragma once
 
-#include "core/settings/progresssink.h"
+#include "core/platform/progresssink.h"
 #include "ui/main/progressform.h"
 
 #include <QList>

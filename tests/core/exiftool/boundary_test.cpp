@@ -4,7 +4,8 @@
 // through the real exiftool; stored keywords are checked by parsing the IPTC record of the file.
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
-#include "core/model/folderload.h"
+#include "core/session/folderload.h"
+#include "core/platform/fileutils.h"
 #include "exiftoolfixture.h"
 #include "support/testfolders.h"
 

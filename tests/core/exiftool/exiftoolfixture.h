@@ -4,10 +4,10 @@
 
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "support/recorders.h"
 #include "support/testjpeg.h"
+#include "core/platform/datafolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The keyword cache: its file format, and folder re-opens with the real ExifTool that take
 // unchanged photos from it and read every changed one again.
 #include "core/exiftool/keywordcache.h"
-#include "core/model/folderload.h"
+#include "core/session/folderload.h"
 #include "exiftoolfixture.h"
 
 #include "support/testfolders.h"

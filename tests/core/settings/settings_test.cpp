@@ -4,6 +4,7 @@
 
 #include "core/settings/fontwrapper.h"
 #include "support/recorders.h"
+#include "core/platform/datafolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Where the settings put the thumbnail cache: the user's own lasting cache folder, private, and
 // never a folder someone else could have prepared, whatever the settings name.
-#include "core/settings/privatefolder.h"
+#include "core/platform/privatefolder.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
 #include "core/thumbs/thumbsbatch.h"

@@ -1,10 +1,10 @@
 #include "core/thumbs/thumbsbatch.h"
 
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/jpegdecode.h"
 #include "support/testfolders.h"
 #include "support/testjpeg.h"
+#include "core/platform/datafolder.h"
 
 #include <gtest/gtest.h>
 

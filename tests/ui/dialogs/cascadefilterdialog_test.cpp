@@ -4,7 +4,6 @@
 
 #include "core/model/fileset.h"
 #include "core/model/keywordfilter.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/cascade.h"
 #include "ui/dialogs/placeformonscreen.h"

@@ -3,7 +3,6 @@
 #include "ui/dialogs/filterfilesdialog.h"
 
 #include "core/model/keywordfilter.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/placeformonscreen.h"
 #include "support/testfolders.h"

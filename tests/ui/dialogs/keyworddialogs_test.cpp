@@ -5,7 +5,6 @@
 #include "ui/dialogs/replacekeyworddialog.h"
 #include "ui/dialogs/selectfromfiledialog.h"
 
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "support/testfolders.h"
 #include "ui/main/keywordlistbox.h"

@@ -2,7 +2,6 @@
 #include "ui/dialogs/aboutdialog.h"
 #include "ui/dialogs/stylesdialog.h"
 
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "ui/main/themes.h"
 #include "support/testfolders.h"

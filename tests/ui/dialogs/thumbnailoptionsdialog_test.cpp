@@ -2,7 +2,6 @@
 // dialog ends, the clamped spin edits, the defaults, the preview's sample and the folder entry.
 #include "ui/dialogs/thumbnailoptionsdialog.h"
 
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbsize.h"
 #include "support/recorders.h"

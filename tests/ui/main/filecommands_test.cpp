@@ -2,7 +2,6 @@
 // and the window commands' wiring.
 #include "ui/main/filecommands.h"
 
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "support/recorders.h"
 #include "support/testfolders.h"

@@ -4,7 +4,6 @@
 #include "ui/main/filtercommands.h"
 
 #include "core/exiftool/exiftoolcommand.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "support/recorders.h"
 #include "support/testfolders.h"

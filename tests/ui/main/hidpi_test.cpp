@@ -1,7 +1,7 @@
 // Drawing on a screen of device pixel ratio 2: thumbnails and the viewer's picture are made in
 // device pixels and land on the screen pixel for pixel, while the layout stays in logical pixels.
 #include "core/model/fileset.h"
-#include "core/model/folderload.h"
+#include "core/session/folderload.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/jpegdecode.h"
 #include "core/thumbs/thumbcache.h"

@@ -1,7 +1,6 @@
 // The image viewer: stepping through the shown photos, full screen and Esc, the remembered check boxes,
 // and the picture itself on a real JPEG.
 #include "core/model/fileset.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "support/testfolders.h"
 #include "support/testjpeg.h"

@@ -4,7 +4,6 @@
 
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/keywordwriter.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "support/recorders.h"
 #include "support/testfolders.h"

@@ -3,7 +3,6 @@
 #include "ui/main/mainwindow.h"
 
 #include "core/exiftool/exiftoolcommand.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "support/recorders.h"
 #include "support/testfolders.h"

@@ -1,6 +1,5 @@
 // The thumbnail grid: column rule, selection rule, keys, wheel, popup selection, drops and cell colours.
 #include "core/model/fileset.h"
-#include "core/settings/fileutils.h"
 #include "core/settings/settings.h"
 #include "ui/main/textdragobject.h"
 #include "ui/main/thumbgrid.h"

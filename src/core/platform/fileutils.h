@@ -1,42 +1,17 @@
-// File-system, shell and small formatting helpers shared by the whole program.
+// File-system helpers shared by the whole program.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace orvane {
 
-// A shell or platform failure that must reach the user as a message.
-class EShellError : public std::runtime_error
-{
-public:
-    explicit EShellError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
-};
-
-// Colours as the settings file stores them: 0x00BBGGRR, red in the low byte.
-using TColor = quint32;
-
-// Folder of the settings file, with trailing delimiter; empty until ChooseDataFolder.
-QString DataFolder();
-// For tests and tools that keep their settings elsewhere.
-void SetDataFolder(const QString &folder);
-
-QString ProgramFolder();
-// ~/.config/Vantrel/ (the generic config location), with trailing delimiter.
-QString PerUserDataFolder();
 QString IncludeTrailingDelimiter(const QString &folder);
 // The folder as an absolute, clean path (no ".", ".." or doubled delimiters; links kept), so that
 // photo paths, the thumbnail cache and the recent folders mean the same from any working folder.
 // Empty stays empty.
 QString AbsoluteFolderPath(const QString &folder);
 bool IsFolderWritable(const QString &folder);
-// Sets DataFolder; tells the user through the prompter and ends the process when no folder is usable.
-void ChooseDataFolder();
-// The same choice between two given folders; ChooseDataFolder passes ProgramFolder and PerUserDataFolder.
-void ChooseDataFolder(const QString &programFolder, const QString &perUserFolder);
 
 // What a recursive listing found. files holds full paths; the other two lists hold matching
 // files that must not be handed on, for the user to be told about.
@@ -67,14 +42,7 @@ enum class TReadFileResult { Read, Missing, NotRegular, TooLarge, Failed };
 // is never opened for reading, so it cannot block the program. errorText says why it failed.
 TReadFileResult ReadRegularFile(const QString &path, qint64 maxSize, QByteArray &bytes, QString *errorText = nullptr);
 quint64 FolderSize(const QString &folder);
-QString FormatThousands(qint64 value);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case; safe from any thread.
 QString NewGuidString();
-TColor InvertColor(TColor color);
-TColor HalfColor(TColor color);
-// Opens a file, folder or address with its default application; throws EShellError on failure.
-void ShellExecuteFile(const QString &file);
-// Moves the file to the desktop trash of its own file system (MoveFileToTrash); true on success.
-bool MoveToRecycleBin(const QString &path);
 
 } // namespace orvane

@@ -1,5 +1,5 @@
 // Folders and files that belong to the user alone.
-#include "core/settings/privatefolder.h"
+#include "core/platform/privatefolder.h"
 
 #include <QDir>
 #include <QFile>

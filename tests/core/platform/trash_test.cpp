@@ -1,6 +1,6 @@
 // The desktop trash: home trash made when missing, records as the trash specification writes
 // them, and the trash of another file system or a refusal, never a move anywhere else.
-#include "core/settings/trash.h"
+#include "core/platform/trash.h"
 
 #include "support/testfolders.h"
 

@@ -1,5 +1,5 @@
 // The process-wide prompter and its forwarding functions.
-#include "core/settings/prompter.h"
+#include "core/platform/prompter.h"
 
 #include <cstdio>
 

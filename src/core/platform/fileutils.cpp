@@ -1,20 +1,13 @@
-// File-system, shell and small formatting helpers shared by the whole program.
-#include "core/settings/fileutils.h"
+// File-system helpers shared by the whole program.
+#include "core/platform/fileutils.h"
 
-#include "core/settings/prompter.h"
-#include "core/settings/trash.h"
-
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStringDecoder>
-#include <QUrl>
 #include <QUuid>
 
 #include <cerrno>
@@ -29,8 +22,6 @@
 namespace orvane {
 
 namespace {
-
-QString gDataFolder;
 
 // Canonical paths of the folders on the way from the starting folder down to the one being
 // listed. A directory link that resolves to one of them would lead into an endless walk.
@@ -225,39 +216,7 @@ bool startChain(const QString &folder, FolderChain &chain)
     return true;
 }
 
-// An address such as "https://…" or "mailto:…" rather than a path; one-letter schemes would be
-// drive letters of a path written the Windows way.
-bool looksLikeAddress(const QString &file)
-{
-    if (file.startsWith(QLatin1Char('/'))) {
-        return false;
-    }
-    const QUrl url(file, QUrl::StrictMode);
-    return url.isValid() && url.scheme().size() > 1;
-}
-
 } // namespace
-
-QString DataFolder()
-{
-    return gDataFolder;
-}
-
-void SetDataFolder(const QString &folder)
-{
-    gDataFolder = IncludeTrailingDelimiter(folder);
-}
-
-QString ProgramFolder()
-{
-    return IncludeTrailingDelimiter(QCoreApplication::applicationDirPath());
-}
-
-QString PerUserDataFolder()
-{
-    return IncludeTrailingDelimiter(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
-           QStringLiteral("Vantrel/");
-}
 
 QString AbsoluteFolderPath(const QString &folder)
 {
@@ -311,26 +270,6 @@ bool IsFolderWritable(const QString &folder)
     // Removed on every path, so a failed attempt leaves nothing behind either.
     QFile::remove(testFile);
     return written && readBack && !QFileInfo::exists(testFile);
-}
-
-void ChooseDataFolder()
-{
-    ChooseDataFolder(ProgramFolder(), PerUserDataFolder());
-}
-
-void ChooseDataFolder(const QString &programFolder, const QString &perUserFolder)
-{
-    if (IsFolderWritable(programFolder)) {
-        SetDataFolder(programFolder);
-        return;
-    }
-    QDir().mkpath(perUserFolder);
-    SetDataFolder(perUserFolder);
-    if (!IsFolderWritable(perUserFolder)) {
-        ShowMessage(QStringLiteral("Error. Can't access folder ") + perUserFolder);
-        // Nothing else may start without a place for the settings.
-        std::exit(1);
-    }
 }
 
 TFolderListing ListFilesRecursive(const QString &folder, const QStringList &masks, qint64 maxFileSize)
@@ -404,62 +343,9 @@ quint64 FolderSize(const QString &folder)
     return startChain(folder, chain) ? folderSize(folder, chain) : 0;
 }
 
-QString FormatThousands(qint64 value)
-{
-    const QString digits = QString::number(value);
-    QString result;
-    result.reserve(digits.size() + digits.size() / 3);
-    const qsizetype length = digits.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        if (i > 0 && (length - i) % 3 == 0) {
-            result.append(QLatin1Char(' '));
-        }
-        result.append(digits.at(i));
-    }
-    return result;
-}
-
 QString NewGuidString()
 {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}
-
-TColor InvertColor(TColor color)
-{
-    return 0xFFFFFFu - (color & 0xFFFFFFu);
-}
-
-TColor HalfColor(TColor color)
-{
-    return (color & 0xFFFFFFu) >> 1 & 0x7F7F7Fu;
-}
-
-void ShellExecuteFile(const QString &file)
-{
-    Q_ASSERT_X(!file.isEmpty(), "ShellExecuteFile", "no file to open");
-    if (file.isEmpty()) {
-        throw EShellError(QStringLiteral("No file to open."));
-    }
-
-    QUrl url;
-    if (looksLikeAddress(file)) {
-        url = QUrl(file, QUrl::StrictMode);
-    } else {
-        const QFileInfo info(file);
-        // The desktop opener runs detached and never reports a missing file, so check first.
-        if (!info.exists()) {
-            throw EShellError(QStringLiteral("Can't open \"%1\": the file does not exist.").arg(file));
-        }
-        url = QUrl::fromLocalFile(info.absoluteFilePath());
-    }
-    if (!QDesktopServices::openUrl(url)) {
-        throw EShellError(QStringLiteral("Can't open \"%1\": no application is available for it.").arg(file));
-    }
-}
-
-bool MoveToRecycleBin(const QString &path)
-{
-    return MoveFileToTrash(path);
 }
 
 } // namespace orvane

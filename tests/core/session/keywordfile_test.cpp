@@ -1,5 +1,5 @@
 // Clipboard text and keyword list files, byte for byte.
-#include "core/model/keywordfile.h"
+#include "core/session/keywordfile.h"
 
 #include "support/testjpeg.h"
 

@@ -1,13 +1,14 @@
 // Filling the photo set from a folder tree, and moving photos to the trash.
-#include "core/model/folderload.h"
+#include "core/session/folderload.h"
 
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/keywordreader.h"
 #include "core/model/keywordtext.h"
-#include "core/settings/fileutils.h"
-#include "core/settings/progresssink.h"
-#include "core/settings/prompter.h"
+#include "core/platform/fileutils.h"
+#include "core/platform/progresssink.h"
+#include "core/platform/prompter.h"
 #include "core/thumbs/thumbsbatch.h"
+#include "core/platform/trash.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 // Which folders are trusted with private files, how they are made, and how private files are
 // written without ever writing through what someone else left at their names.
-#include "core/settings/privatefolder.h"
+#include "core/platform/privatefolder.h"
 
 #include "support/testfolders.h"
 

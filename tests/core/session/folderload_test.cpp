@@ -1,6 +1,5 @@
 // Folder load and photo deletion on real folders, with the real thumbnail builders and ExifTool.
-#include "core/model/folderload.h"
-#include "core/settings/fileutils.h"
+#include "core/session/folderload.h"
 #include "core/settings/settings.h"
 #include "support/recorders.h"
 #include "support/testfolders.h"

@@ -1,5 +1,5 @@
 // The process-wide progress sink and its forwarding functions.
-#include "core/settings/progresssink.h"
+#include "core/platform/progresssink.h"
 
 #include <QCoreApplication>
 

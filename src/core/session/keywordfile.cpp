@@ -1,7 +1,8 @@
 // Clipboard text and keyword list files.
-#include "core/model/keywordfile.h"
+#include "core/session/keywordfile.h"
 
-#include "core/settings/settings.h"
+#include "core/model/keywordtext.h"
+#include "core/platform/fileutils.h"
 
 #include <QDir>
 #include <QFile>

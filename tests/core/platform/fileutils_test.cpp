@@ -1,5 +1,9 @@
 // Tests of the file-system, shell and formatting helpers.
-#include "core/settings/fileutils.h"
+#include "core/platform/fileutils.h"
+#include "core/platform/datafolder.h"
+#include "core/platform/shell.h"
+#include "core/platform/trash.h"
+#include "core/model/values.h"
 
 #include <gtest/gtest.h>
 

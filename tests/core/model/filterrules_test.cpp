@@ -1,6 +1,6 @@
 // The widget-free filter rules: text filtering, counting a cascade chain, the information line
 // and the cascade order kept by the filter dialog.
-#include "ui/dialogs/filterrules.h"
+#include "core/model/filterrules.h"
 
 #include "core/model/fileset.h"
 #include "core/model/keywordfilter.h"

@@ -1,5 +1,5 @@
 // The freedesktop.org trash: home trash, volume trashes ($topdir/.Trash/$uid, $topdir/.Trash-$uid).
-#include "core/settings/trash.h"
+#include "core/platform/trash.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -250,6 +250,11 @@ bool MoveFileToTrash(const QString &path, QString *errorText)
         return true;
     }
     return fail(QStringLiteral("The trash holds too many files of this name."));
+}
+
+bool MoveToRecycleBin(const QString &path)
+{
+    return MoveFileToTrash(path);
 }
 
 } // namespace orvane

@@ -21,4 +21,7 @@ QString HomeTrashFolder();
 // home trash and relative to the volume's top folder for a volume trash; it is stored %-encoded.
 QByteArray TrashInfoText(const QByteArray &originalPath, const QDateTime &deletionDate);
 
+// Moves the file to the desktop trash of its own file system (MoveFileToTrash); true on success.
+bool MoveToRecycleBin(const QString &path);
+
 } // namespace orvane

@@ -1,5 +1,5 @@
 // Widget-free filter rules shared by the filter dialog and the cascade filter.
-#include "ui/dialogs/filterrules.h"
+#include "core/model/filterrules.h"
 
 #include "core/model/fileset.h"
 #include "core/model/keywordfilter.h"
