@@ -5,6 +5,7 @@
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
+#include "core/session/keywordchange.h"
 #include "core/model/fileset.h"
 #include "core/settings/settings.h"
 

@@ -4,6 +4,7 @@
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordwriter.h"
+#include "core/session/keywordchange.h"
 #include "core/model/fileset.h"
 #include "core/session/folderload.h"
 #include "core/model/keywordfilter.h"

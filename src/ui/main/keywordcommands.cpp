@@ -3,6 +3,7 @@
 
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
+#include "core/session/keywordchange.h"
 #include "core/session/folderload.h"
 #include "core/session/keywordfile.h"
 #include "core/model/keywordtext.h"

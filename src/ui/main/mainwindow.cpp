@@ -4,6 +4,7 @@
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordwriter.h"
+#include "core/session/keywordchange.h"
 #include "core/session/folderload.h"
 #include "core/platform/fileutils.h"
 #include "core/platform/prompter.h"

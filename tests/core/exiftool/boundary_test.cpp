@@ -4,6 +4,7 @@
 // through the real exiftool; stored keywords are checked by parsing the IPTC record of the file.
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
+#include "core/session/keywordchange.h"
 #include "core/session/folderload.h"
 #include "core/platform/fileutils.h"
 #include "exiftoolfixture.h"

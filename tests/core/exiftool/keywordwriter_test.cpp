@@ -2,6 +2,7 @@
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
+#include "core/session/keywordchange.h"
 #include "exiftoolfixture.h"
 
 #include <QDateTime>

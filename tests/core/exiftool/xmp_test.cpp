@@ -2,6 +2,7 @@
 // exiftool's guideline reader, exiv2 and full metadata dumps.
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
+#include "core/session/keywordchange.h"
 #include "exiftoolfixture.h"
 
 #include <QMap>
