@@ -283,12 +283,12 @@ void TSettings::recomputeGrid()
 void TSettings::LoadSettings()
 {
     TIniDocument &ini = *fIniFile;
-    fGAP = ini.readInteger(kThumbnail, QStringLiteral("GAP"), 5);
-    fBMP_WIDTH = ini.readInteger(kThumbnail, QStringLiteral("BMP_WIDTH"), 200);
-    fBMP_HEIGHT = ini.readInteger(kThumbnail, QStringLiteral("BMP_HEIGHT"), 200);
-    fTEXT_COL_WIDTH = ini.readInteger(kThumbnail, QStringLiteral("TEXT_COL_WIDTH"), 100);
-    fTEXT_COL_COUNT = ini.readInteger(kThumbnail, QStringLiteral("TEXT_COL_COUNT"), 1);
-    fCOLOR = TColor(ini.readInteger(kThumbnail, QStringLiteral("COLOR"), qint32(clSilver)));
+    fGAP = ini.readInteger(kThumbnail, QStringLiteral("GAP"), kSettingDefaults.Gap.Default);
+    fBMP_WIDTH = ini.readInteger(kThumbnail, QStringLiteral("BMP_WIDTH"), kSettingDefaults.BmpWidth.Default);
+    fBMP_HEIGHT = ini.readInteger(kThumbnail, QStringLiteral("BMP_HEIGHT"), kSettingDefaults.BmpHeight.Default);
+    fTEXT_COL_WIDTH = ini.readInteger(kThumbnail, QStringLiteral("TEXT_COL_WIDTH"), kSettingDefaults.TextColWidth.Default);
+    fTEXT_COL_COUNT = ini.readInteger(kThumbnail, QStringLiteral("TEXT_COL_COUNT"), kSettingDefaults.TextColCount.Default);
+    fCOLOR = TColor(ini.readInteger(kThumbnail, QStringLiteral("COLOR"), qint32(kSettingDefaults.Color)));
 
     // An undecodable font value leaves the font as it was.
     if (ini.valueExists(kThumbnail, QStringLiteral("FONT"))) {
@@ -305,37 +305,37 @@ void TSettings::LoadSettings()
         }
     }
 
-    fGAP = std::clamp(fGAP, 3, 100);
-    fBMP_WIDTH = std::clamp(fBMP_WIDTH, 1, 800);
-    fBMP_HEIGHT = std::clamp(fBMP_HEIGHT, 1, 800);
-    fTEXT_COL_COUNT = std::clamp(fTEXT_COL_COUNT, 1, 9);
-    fTEXT_COL_WIDTH = std::clamp(fTEXT_COL_WIDTH, 10, 4000);
+    fGAP = kSettingDefaults.Gap.Clamp(fGAP);
+    fBMP_WIDTH = kSettingDefaults.BmpWidth.Clamp(fBMP_WIDTH);
+    fBMP_HEIGHT = kSettingDefaults.BmpHeight.Clamp(fBMP_HEIGHT);
+    fTEXT_COL_COUNT = kSettingDefaults.TextColCount.Clamp(fTEXT_COL_COUNT);
+    fTEXT_COL_WIDTH = kSettingDefaults.TextColWidth.Clamp(fTEXT_COL_WIDTH);
     recomputeGrid();
 
-    fConfirmKeywordDel = ini.readInteger(kOptions, QStringLiteral("DEL_CONFIRM"), 3);
-    if (fConfirmKeywordDel < 1 || fConfirmKeywordDel > 3) {
-        fConfirmKeywordDel = 3;
+    fConfirmKeywordDel = ini.readInteger(kOptions, QStringLiteral("DEL_CONFIRM"), kSettingDefaults.ConfirmKeywordDel.Default);
+    if (fConfirmKeywordDel < kSettingDefaults.ConfirmKeywordDel.Min || fConfirmKeywordDel > kSettingDefaults.ConfirmKeywordDel.Max) {
+        fConfirmKeywordDel = kSettingDefaults.ConfirmKeywordDel.Default;
     }
-    fUseWinTmpFolder = ini.readBool(kOptions, QStringLiteral("USE_WIN_TEMP"), true);
+    fUseWinTmpFolder = ini.readBool(kOptions, QStringLiteral("USE_WIN_TEMP"), kSettingDefaults.UseWinTmpFolder);
     fFolderThumbsRootPlace = ini.readString(kOptions, QStringLiteral("FOLDER_ROOT_PLACE"), QString());
     if (fFolderThumbsRootPlace.isEmpty() || !QFileInfo(fFolderThumbsRootPlace).isDir()) {
         fUseWinTmpFolder = true;
     }
 
-    fShowKeywordsOnPreview = ini.readBool(kMisc, QStringLiteral("SHOW_KEYWORDS"), true);
-    fTransparent = ini.readBool(kMisc, QStringLiteral("TRANSPARENT"), true);
-    fShowThumbnailNumber = ini.readBool(kMisc, QStringLiteral("SHOW_THUMBNAIL_NUMBER"), true);
-    fRotateImage = ini.readBool(kMisc, QStringLiteral("ROTATE_IMAGE"), true);
-    fPreserveFileDateTime = ini.readBool(kOptions, QStringLiteral("PRESERVE_FILE_DATETIME"), true);
-    fKeepXmpInStep = ini.readBool(kOptions, QStringLiteral("XMP_IN_STEP"), true);
-    fWriteXmpToAll = ini.readBool(kOptions, QStringLiteral("XMP_FOR_ALL"), false);
-    fShowSimilarKeywordsOnAdd = ini.readBool(kMisc, QStringLiteral("SHOW_SIMILAR_KEYWORDS_ON_ADD"), true);
-    fAutoFocusNextCascade = ini.readBool(kMisc, QStringLiteral("AUTO_FOCUS_NEXT_CASCADE"), true);
-    fShowToolBar = ini.readBool(kMisc, QStringLiteral("SHOW_TOOL_BAR"), true);
-    fStyleName = ini.readString(kMisc, QStringLiteral("STYLE"), QStringLiteral("Iceberg Classico"));
+    fShowKeywordsOnPreview = ini.readBool(kMisc, QStringLiteral("SHOW_KEYWORDS"), kSettingDefaults.ShowKeywordsOnPreview);
+    fTransparent = ini.readBool(kMisc, QStringLiteral("TRANSPARENT"), kSettingDefaults.Transparent);
+    fShowThumbnailNumber = ini.readBool(kMisc, QStringLiteral("SHOW_THUMBNAIL_NUMBER"), kSettingDefaults.ShowThumbnailNumber);
+    fRotateImage = ini.readBool(kMisc, QStringLiteral("ROTATE_IMAGE"), kSettingDefaults.RotateImage);
+    fPreserveFileDateTime = ini.readBool(kOptions, QStringLiteral("PRESERVE_FILE_DATETIME"), kSettingDefaults.PreserveFileDateTime);
+    fKeepXmpInStep = ini.readBool(kOptions, QStringLiteral("XMP_IN_STEP"), kSettingDefaults.KeepXmpInStep);
+    fWriteXmpToAll = ini.readBool(kOptions, QStringLiteral("XMP_FOR_ALL"), kSettingDefaults.WriteXmpToAll);
+    fShowSimilarKeywordsOnAdd = ini.readBool(kMisc, QStringLiteral("SHOW_SIMILAR_KEYWORDS_ON_ADD"), kSettingDefaults.ShowSimilarKeywordsOnAdd);
+    fAutoFocusNextCascade = ini.readBool(kMisc, QStringLiteral("AUTO_FOCUS_NEXT_CASCADE"), kSettingDefaults.AutoFocusNextCascade);
+    fShowToolBar = ini.readBool(kMisc, QStringLiteral("SHOW_TOOL_BAR"), kSettingDefaults.ShowToolBar);
+    fStyleName = ini.readString(kMisc, QStringLiteral("STYLE"), QString::fromUtf16(kSettingDefaults.StyleName));
     fLastKeywordsFileFolder = ini.readString(kMisc, QStringLiteral("LAST_KEYWORDS_FILE_FOLDER"), QString());
-    fRecentCount = std::clamp(ini.readInteger(kMisc, QStringLiteral("RECENT_COUNT"), 15), 0, 1000);
-    fCascadeCount = std::clamp(ini.readInteger(kMisc, QStringLiteral("CASCADE_COUNT"), 4), 2, 10);
+    fRecentCount = kSettingDefaults.RecentCount.Clamp(ini.readInteger(kMisc, QStringLiteral("RECENT_COUNT"), kSettingDefaults.RecentCount.Default));
+    fCascadeCount = kSettingDefaults.CascadeCount.Clamp(ini.readInteger(kMisc, QStringLiteral("CASCADE_COUNT"), kSettingDefaults.CascadeCount.Default));
     // What the fields say now counts as unchanged; only later changes are written.
     rememberSaved();
 }
@@ -405,31 +405,31 @@ QString TSettings::FolderThumbs() const
 
 void TSettings::setGAP(int value)
 {
-    fGAP = std::clamp(value, 3, 100);
+    fGAP = kSettingDefaults.Gap.Clamp(value);
     SaveSettings();
 }
 
 void TSettings::setBMP_WIDTH(int value)
 {
-    fBMP_WIDTH = std::clamp(value, 1, 800);
+    fBMP_WIDTH = kSettingDefaults.BmpWidth.Clamp(value);
     SaveSettings();
 }
 
 void TSettings::setBMP_HEIGHT(int value)
 {
-    fBMP_HEIGHT = std::clamp(value, 1, 800);
+    fBMP_HEIGHT = kSettingDefaults.BmpHeight.Clamp(value);
     SaveSettings();
 }
 
 void TSettings::setTEXT_COL_WIDTH(int value)
 {
-    fTEXT_COL_WIDTH = std::clamp(value, 10, 4000);
+    fTEXT_COL_WIDTH = kSettingDefaults.TextColWidth.Clamp(value);
     SaveSettings();
 }
 
 void TSettings::setTEXT_COL_COUNT(int value)
 {
-    fTEXT_COL_COUNT = std::clamp(value, 1, 9);
+    fTEXT_COL_COUNT = kSettingDefaults.TextColCount.Clamp(value);
     SaveSettings();
 }
 
@@ -523,13 +523,13 @@ void TSettings::setLastKeywordsFileFolder(const QString &value)
 
 void TSettings::setRecentCount(int value)
 {
-    fRecentCount = std::clamp(value, 0, 1000);
+    fRecentCount = kSettingDefaults.RecentCount.Clamp(value);
     SaveSettings();
 }
 
 void TSettings::setCascadeCount(int value)
 {
-    fCascadeCount = std::clamp(value, 2, 10);
+    fCascadeCount = kSettingDefaults.CascadeCount.Clamp(value);
     SaveSettings();
 }
 

@@ -19,6 +19,44 @@
 
 namespace orvane {
 
+// A whole-number setting: the value a fresh settings file starts with and the range it is kept in.
+struct TIntSetting
+{
+    int Default;
+    int Min;
+    int Max;
+    constexpr int Clamp(int value) const { return value < Min ? Min : (value > Max ? Max : value); }
+};
+
+// The defaults and ranges of the settings, declared once for the settings load, the store's own
+// start values and the options dialog's "Restore defaults".
+struct TSettingDefaults
+{
+    TIntSetting Gap{5, 3, 100};
+    TIntSetting BmpWidth{200, 1, 800};
+    TIntSetting BmpHeight{200, 1, 800};
+    TIntSetting TextColWidth{100, 10, 4000};
+    TIntSetting TextColCount{1, 1, 9};
+    TColor Color = clSilver;
+    // 1 asks always, 2 never, 3 only for more than one photo; anything else stored reads as the default.
+    TIntSetting ConfirmKeywordDel{3, 1, 3};
+    bool UseWinTmpFolder = true;
+    bool ShowKeywordsOnPreview = true;
+    bool Transparent = true;
+    bool PreserveFileDateTime = true;
+    bool KeepXmpInStep = true;
+    bool WriteXmpToAll = false;
+    bool ShowSimilarKeywordsOnAdd = true;
+    bool ShowThumbnailNumber = true;
+    bool RotateImage = true;
+    bool AutoFocusNextCascade = true;
+    bool ShowToolBar = true;
+    const char16_t *StyleName = u"Iceberg Classico";
+    TIntSetting RecentCount{15, 0, 1000};
+    TIntSetting CascadeCount{4, 2, 10};
+};
+inline constexpr TSettingDefaults kSettingDefaults;
+
 class TSettings
 {
 public:
@@ -168,34 +206,34 @@ private:
     QHash<QString, QString> fSavedValues;
     bool fSaveFailed = false;
 
-    int fGAP = 5;
-    int fBMP_WIDTH = 200;
-    int fBMP_HEIGHT = 200;
-    int fTEXT_COL_WIDTH = 100;
-    int fTEXT_COL_COUNT = 1;
+    int fGAP = kSettingDefaults.Gap.Default;
+    int fBMP_WIDTH = kSettingDefaults.BmpWidth.Default;
+    int fBMP_HEIGHT = kSettingDefaults.BmpHeight.Default;
+    int fTEXT_COL_WIDTH = kSettingDefaults.TextColWidth.Default;
+    int fTEXT_COL_COUNT = kSettingDefaults.TextColCount.Default;
     TFont fTEXT_FONT;
-    TColor fCOLOR = clSilver;
+    TColor fCOLOR = kSettingDefaults.Color;
     int fTEXT_HEIGHT = 13;
     int fGridColWidth = 0;
     int fGridRowHeight = 0;
-    int fConfirmKeywordDel = 3;
-    bool fUseWinTmpFolder = true;
-    bool fShowKeywordsOnPreview = true;
-    bool fTransparent = true;
-    bool fPreserveFileDateTime = true;
-    bool fKeepXmpInStep = true;
-    bool fWriteXmpToAll = false;
+    int fConfirmKeywordDel = kSettingDefaults.ConfirmKeywordDel.Default;
+    bool fUseWinTmpFolder = kSettingDefaults.UseWinTmpFolder;
+    bool fShowKeywordsOnPreview = kSettingDefaults.ShowKeywordsOnPreview;
+    bool fTransparent = kSettingDefaults.Transparent;
+    bool fPreserveFileDateTime = kSettingDefaults.PreserveFileDateTime;
+    bool fKeepXmpInStep = kSettingDefaults.KeepXmpInStep;
+    bool fWriteXmpToAll = kSettingDefaults.WriteXmpToAll;
     QString fFolderThumbsRootPlace;
-    bool fShowSimilarKeywordsOnAdd = true;
+    bool fShowSimilarKeywordsOnAdd = kSettingDefaults.ShowSimilarKeywordsOnAdd;
     TFont fKeywordListFont;
     QString fStyleName;
     QString fLastKeywordsFileFolder;
-    int fRecentCount = 15;
-    int fCascadeCount = 4;
-    bool fShowThumbnailNumber = true;
-    bool fRotateImage = true;
-    bool fAutoFocusNextCascade = true;
-    bool fShowToolBar = true;
+    int fRecentCount = kSettingDefaults.RecentCount.Default;
+    int fCascadeCount = kSettingDefaults.CascadeCount.Default;
+    bool fShowThumbnailNumber = kSettingDefaults.ShowThumbnailNumber;
+    bool fRotateImage = kSettingDefaults.RotateImage;
+    bool fAutoFocusNextCascade = kSettingDefaults.AutoFocusNextCascade;
+    bool fShowToolBar = kSettingDefaults.ShowToolBar;
 };
 
 // The process-wide settings; created on first use from DataFolder() + the program's base name

@@ -513,21 +513,22 @@ void TfmThumbnailOptions::UpdateCacheSizeLabel()
 void TfmThumbnailOptions::RestoreDefaults()
 {
     TSettings &settings = Settings();
-    settings.setGAP(5);
-    settings.setBMP_WIDTH(ThumbSizes().at(3).Width());
-    settings.setBMP_HEIGHT(ThumbSizes().at(3).Height());
-    settings.setTEXT_COL_WIDTH(100);
-    settings.setTEXT_COL_COUNT(1);
+    const TSettingDefaults &d = kSettingDefaults;
+    settings.setGAP(d.Gap.Default);
+    settings.setBMP_WIDTH(d.BmpWidth.Default);
+    settings.setBMP_HEIGHT(d.BmpHeight.Default);
+    settings.setTEXT_COL_WIDTH(d.TextColWidth.Default);
+    settings.setTEXT_COL_COUNT(d.TextColCount.Default);
     settings.setTEXT_FONT(TFont(fDefaultFont));
-    settings.setCOLOR(12632256);
-    settings.setConfirmKeywordDel(3);
-    settings.setPreserveFileDateTime(true);
-    settings.setKeepXmpInStep(true);
-    settings.setWriteXmpToAll(false);
-    settings.setRecentCount(15);
-    settings.setShowThumbnailNumber(true);
-    settings.setRotateImage(true);
-    settings.setShowToolBar(true);
+    settings.setCOLOR(d.Color);
+    settings.setConfirmKeywordDel(d.ConfirmKeywordDel.Default);
+    settings.setPreserveFileDateTime(d.PreserveFileDateTime);
+    settings.setKeepXmpInStep(d.KeepXmpInStep);
+    settings.setWriteXmpToAll(d.WriteXmpToAll);
+    settings.setRecentCount(d.RecentCount.Default);
+    settings.setShowThumbnailNumber(d.ShowThumbnailNumber);
+    settings.setRotateImage(d.RotateImage);
+    settings.setShowToolBar(d.ShowToolBar);
     LoadControls();
     RefreshPreview();
 }
