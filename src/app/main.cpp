@@ -2,7 +2,7 @@
 #include "ui/main/mainwindow.h"
 #include "ui/main/messageboxprompter.h"
 #include "ui/main/quitsignals.h"
-#include "ui/main/themes.h"
+#include "ui/widgets/themes.h"
 #include "ui/main/windowprogresssink.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "ui/dialogs/aboutdialog.h"
 
 #include "core/platform/prompter.h"
-#include "ui/main/themes.h"
+#include "ui/widgets/themes.h"
 #include "core/platform/shell.h"
 
 #include <QHBoxLayout>

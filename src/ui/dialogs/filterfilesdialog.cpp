@@ -7,8 +7,8 @@
 #include "core/settings/settings.h"
 #include "core/model/filterrules.h"
 #include "ui/dialogs/keywordlistfont.h"
-#include "ui/dialogs/listcontrolsearch.h"
-#include "ui/dialogs/placeformonscreen.h"
+#include "ui/widgets/listcontrolsearch.h"
+#include "ui/widgets/placeformonscreen.h"
 
 #include <QApplication>
 #include <QCheckBox>

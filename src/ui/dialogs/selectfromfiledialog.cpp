@@ -2,7 +2,7 @@
 #include "ui/dialogs/selectfromfiledialog.h"
 
 #include "core/settings/settings.h"
-#include "ui/main/keywordlistbox.h"
+#include "ui/widgets/keywordlistbox.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 #include "ui/dialogs/stylesdialog.h"
 
 #include "core/settings/settings.h"
-#include "ui/main/themes.h"
+#include "ui/widgets/themes.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

@@ -4,7 +4,7 @@
 #include "ui/dialogs/cascadefilterdialog.h"
 #include "ui/dialogs/filterfilesdialog.h"
 #include "ui/main/commands.h"
-#include "ui/main/keywordlistbox.h"
+#include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/thumbgrid.h"

@@ -2,7 +2,7 @@
 #include "ui/main/keywordpanel.h"
 
 #include "core/model/keywordtext.h"
-#include "ui/main/keywordlistbox.h"
+#include "ui/widgets/keywordlistbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 
 #include "core/settings/font.h"
 #include "ui/main/commands.h"
-#include "ui/main/keywordlistbox.h"
+#include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
-#include "ui/main/textdragobject.h"
+#include "ui/widgets/textdragobject.h"
 #include "ui/main/thumbgrid.h"
 #include "ui/main/toolbaricons.h"
 #include "core/model/values.h"

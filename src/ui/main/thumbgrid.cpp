@@ -5,7 +5,7 @@
 #include "core/settings/settings.h"
 #include "core/thumbs/rotatebitmap.h"
 #include "core/thumbs/thumbsize.h"
-#include "ui/main/textdragobject.h"
+#include "ui/widgets/textdragobject.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

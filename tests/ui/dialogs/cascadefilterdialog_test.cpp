@@ -6,7 +6,7 @@
 #include "core/model/keywordfilter.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/cascade.h"
-#include "ui/dialogs/placeformonscreen.h"
+#include "ui/widgets/placeformonscreen.h"
 #include "support/testfolders.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "core/settings/settings.h"
 #include "support/testfolders.h"
-#include "ui/main/keywordlistbox.h"
+#include "ui/widgets/keywordlistbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

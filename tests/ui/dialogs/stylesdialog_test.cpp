@@ -3,7 +3,7 @@
 #include "ui/dialogs/stylesdialog.h"
 
 #include "core/settings/settings.h"
-#include "ui/main/themes.h"
+#include "ui/widgets/themes.h"
 #include "support/testfolders.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "support/testfolders.h"
 #include "support/testjpeg.h"
 #include "ui/dialogs/folderactionentry.h"
-#include "ui/dialogs/fontchooser.h"
+#include "ui/widgets/fontchooser.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "ui/dialogs/replacekeyworddialog.h"
 #include "ui/dialogs/selectfromfiledialog.h"
 #include "ui/main/commands.h"
-#include "ui/main/keywordlistbox.h"
+#include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/thumbgrid.h"

@@ -1,5 +1,5 @@
 // The keyword panel: the filter edit over the keyword list, the recent list and the columns.
-#include "ui/main/keywordlistbox.h"
+#include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 
 #include <gtest/gtest.h>

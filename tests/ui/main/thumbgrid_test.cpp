@@ -1,9 +1,9 @@
 // The thumbnail grid: column rule, selection rule, keys, wheel, popup selection, drops and cell colours.
 #include "core/model/fileset.h"
 #include "core/settings/settings.h"
-#include "ui/main/textdragobject.h"
+#include "ui/widgets/textdragobject.h"
 #include "ui/main/thumbgrid.h"
-#include "ui/main/themes.h"
+#include "ui/widgets/themes.h"
 #include "support/testfolders.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The folder browser on Qt's directory dialog.
-#include "ui/main/browseforfolder.h"
+#include "ui/widgets/browseforfolder.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
 // Placement of dialogs by screen percentages, rounded with halves to even.
-#include "ui/dialogs/placeformonscreen.h"
+#include "ui/widgets/placeformonscreen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The theme registry: the named themes exist, applying one sets its palette, an unknown name
 // changes nothing.
-#include "ui/main/themes.h"
+#include "ui/widgets/themes.h"
 
 #include "support/testfolders.h"
 #include "ui/dialogs/aboutdialog.h"

@@ -1,7 +1,7 @@
 // Keyword lists: column layout and starting keyword drags.
-#include "ui/main/keywordlistbox.h"
+#include "ui/widgets/keywordlistbox.h"
 
-#include "ui/main/textdragobject.h"
+#include "ui/widgets/textdragobject.h"
 
 #include <QEvent>
 #include <QResizeEvent>

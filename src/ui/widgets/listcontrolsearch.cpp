@@ -1,5 +1,5 @@
 // Case-insensitive lookups over the items of list controls.
-#include "ui/dialogs/listcontrolsearch.h"
+#include "ui/widgets/listcontrolsearch.h"
 
 #include "core/model/keywordtext.h"
 

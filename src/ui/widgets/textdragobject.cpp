@@ -1,5 +1,5 @@
 // The keyword drag payload, its drag image and the shared drag state.
-#include "ui/main/textdragobject.h"
+#include "ui/widgets/textdragobject.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,5 +1,5 @@
 // The theme registry: a palette per name on the Fusion style.
-#include "ui/main/themes.h"
+#include "ui/widgets/themes.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "ui/dialogs/fontchooser.h"
+#include "ui/widgets/fontchooser.h"
 
 #include <QBoxLayout>
 #include <QColorDialog>

@@ -1,5 +1,5 @@
 // The keyword drag payload: its header, its mime data and the size limits of its drag image.
-#include "ui/main/textdragobject.h"
+#include "ui/widgets/textdragobject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Window placement by percentages of the screen.
-#include "ui/dialogs/placeformonscreen.h"
+#include "ui/widgets/placeformonscreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,5 @@
 // Case-insensitive lookups over list controls.
-#include "ui/dialogs/listcontrolsearch.h"
+#include "ui/widgets/listcontrolsearch.h"
 
 #include <QComboBox>
 #include <QListWidget>
