@@ -55,12 +55,6 @@ public:
     // Every command in table order.
     QList<QAction *> all() const;
 
-    // Commands whose behaviour is not built yet stay disabled whatever a menu rule says.
-    bool isBuilt(const QAction *action) const;
-    void setBuilt(QAction *action, bool built = true);
-    // Enables a built command; a command that is not built stays disabled.
-    void setEnabledIfBuilt(QAction *action, bool enabled);
-
     // Shown with the mouse and key gestures at the right of the menus once the window is shown.
     static QString OpenInEditorMenuCaption();
     static QString DeleteKeywordMenuCaption();
@@ -68,7 +62,6 @@ public:
 
 private:
     QList<QAction *> fAll;
-    QList<const QAction *> fBuilt;
 };
 
 } // namespace orvane

@@ -46,7 +46,7 @@ TFileCommands::TFileCommands(TfmMain *window) : QObject(window), fMain(window)
     };
     for (const auto &command : commands) {
         connect(command.action, &QAction::triggered, this, command.handler);
-        c.setBuilt(command.action);
+        command.action->setEnabled(true);
     }
 }
 

@@ -29,8 +29,7 @@ TFilterCommands::TFilterCommands(TfmMain &window) : QObject(&window), fWindow(wi
     };
     for (const auto &entry : table) {
         connect(entry.action, &QAction::triggered, this, entry.run);
-        c.setBuilt(entry.action);
-        c.setEnabledIfBuilt(entry.action, true);
+        entry.action->setEnabled(true);
     }
 }
 

@@ -101,7 +101,7 @@ TKeywordCommands::TKeywordCommands(TfmMain *window)
     };
     for (const auto &[action, handler] : handlers) {
         connect(action, &QAction::triggered, this, handler);
-        c.setBuilt(action);
+        action->setEnabled(true);
     }
 }
 

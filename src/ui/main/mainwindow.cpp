@@ -278,14 +278,14 @@ void TfmMain::resetKeywordListFont()
 
 void TfmMain::showGridMenu(TFileInfo *photo, bool many, const QPoint &globalPos)
 {
-    fCommands->setEnabledIfBuilt(fCommands->aDeleteKeyWord, many || photo);
-    fCommands->setEnabledIfBuilt(fCommands->aOpenInDefaultJPGEditor, photo && !many);
-    fCommands->setEnabledIfBuilt(fCommands->aShowFileInFolder, photo && !many);
+    fCommands->aDeleteKeyWord->setEnabled(many || photo);
+    fCommands->aOpenInDefaultJPGEditor->setEnabled(photo && !many);
+    fCommands->aShowFileInFolder->setEnabled(photo && !many);
     PopupMenuGrid->exec(globalPos);
     // The menu's rule holds only while it is open; the shortcuts and the main menu act on the selection.
-    fCommands->setEnabledIfBuilt(fCommands->aDeleteKeyWord, true);
-    fCommands->setEnabledIfBuilt(fCommands->aOpenInDefaultJPGEditor, true);
-    fCommands->setEnabledIfBuilt(fCommands->aShowFileInFolder, true);
+    fCommands->aDeleteKeyWord->setEnabled(true);
+    fCommands->aOpenInDefaultJPGEditor->setEnabled(true);
+    fCommands->aShowFileInFolder->setEnabled(true);
 }
 
 void TfmMain::viewPhoto(int index)

@@ -81,25 +81,6 @@ TEST(CommandTable, EveryCommandHasItsCaptionShortcutAndHint)
     }
 }
 
-TEST(CommandTable, CommandsOfLaterPartsStayDisabledWhateverAMenuRuleSays)
-{
-    QWidget window;
-    TMainCommands commands(&window);
-    const QList<QAction *> working = {commands.aRefresh, commands.aExit, commands.aSelectAll,
-                                      commands.aResetFontToDefault, commands.aClearRecentList};
-    for (QAction *action : commands.all()) {
-        SCOPED_TRACE(action->objectName().toStdString());
-        EXPECT_EQ(action->isEnabled(), working.contains(action));
-    }
-    commands.setEnabledIfBuilt(commands.aOpenInDefaultJPGEditor, true);
-    EXPECT_FALSE(commands.aOpenInDefaultJPGEditor->isEnabled());
-    commands.setBuilt(commands.aOpenInDefaultJPGEditor);
-    commands.setEnabledIfBuilt(commands.aOpenInDefaultJPGEditor, false);
-    EXPECT_FALSE(commands.aOpenInDefaultJPGEditor->isEnabled());
-    commands.setEnabledIfBuilt(commands.aOpenInDefaultJPGEditor, true);
-    EXPECT_TRUE(commands.aOpenInDefaultJPGEditor->isEnabled());
-}
-
 TEST(CommandTable, ShownWindowPutsTheGesturesBesideTwoCaptions)
 {
     QWidget window;

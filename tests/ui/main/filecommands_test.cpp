@@ -62,26 +62,13 @@ protected:
     std::unique_ptr<TfmMain> fWindow;
 };
 
-TEST_F(FileCommandsTest, EveryCommandIsBuiltAndEnabled)
+TEST_F(FileCommandsTest, EveryCommandIsEnabled)
 {
     TMainCommands &c = fWindow->commands();
     for (QAction *action : {c.aViewStatistics, c.aCopyFilePath, c.aOpenInDefaultJPGEditor, c.aShowFileInFolder,
                             c.aDeleteFile, c.aOptions, c.aStyle, c.aAbout}) {
-        EXPECT_TRUE(c.isBuilt(action)) << action->objectName().toStdString();
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     }
-}
-
-TEST_F(FileCommandsTest, NoCommandOfTheWindowStaysUnbuilt)
-{
-    TMainCommands &c = fWindow->commands();
-    QStringList unbuilt;
-    for (QAction *action : c.all()) {
-        if (!c.isBuilt(action)) {
-            unbuilt.append(action->objectName());
-        }
-    }
-    EXPECT_TRUE(unbuilt.isEmpty()) << unbuilt.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(FileCommandsTest, CopyFilePathJoinsTheSelectedPathsInShownOrder)

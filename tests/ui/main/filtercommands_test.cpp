@@ -179,12 +179,11 @@ protected:
 
 QTemporaryDir *FilterCommandsTest::sPhotos = nullptr;
 
-TEST_F(FilterCommandsTest, CommandsAreBuiltAndEnabled)
+TEST_F(FilterCommandsTest, CommandsAreEnabled)
 {
     for (QAction *action : {commands().aFilterFiles, commands().aCascadeFilter, commands().aRefreshFilter,
                             commands().aClearFilter, commands().aFilterBySelected,
                             commands().aFilterBySelectedKeywords}) {
-        EXPECT_TRUE(commands().isBuilt(action)) << action->text().toStdString();
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     }
     EXPECT_EQ(commands().aFilterBySelectedKeywords->shortcut(), QKeySequence(Qt::Key_F3));

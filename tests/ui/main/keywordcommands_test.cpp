@@ -121,7 +121,6 @@ TEST_F(KeywordCommandsTest, EveryKeywordCommandIsEnabled)
              c.aPasteKeywords, c.aRepeatLastAdd, c.aSelectKeywordsFromFile, c.aAddNewKeyword, c.aRemoveKeywordFromList,
              c.aRefreshKeywordsFromImages, c.aSaveKeywordsToFile, c.aLoadKeywordsFromFile, c.aAppendKeywordsFromFile,
              c.aAppendKeywordsFromJpgFolder }) {
-        EXPECT_TRUE(c.isBuilt(action)) << action->objectName().toStdString();
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     }
 }
