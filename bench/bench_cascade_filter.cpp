@@ -9,6 +9,7 @@
 #include "ui/dialogs/cascadefilterdialog.h"
 #include "ui/main/commands.h"
 #include "ui/main/filtercommands.h"
+#include "ui/main/foldersession.h"
 #include "ui/main/mainwindow.h"
 
 #include <QAction>
@@ -130,13 +131,12 @@ int main(int argc, char **argv)
     window.show();
     TFileSet &files = window.fileSet();
     FillPhotos(files, photoCount, vocabulary);
-    window.GlobalKeywordList = files.GetKeywordsList(ksAll);
-    window.FillKeywordListBox();
+    window.session().keywordsFromPhotos();
     window.UpdateGridSize();
     QCoreApplication::processEvents();
 
     std::printf("%d photos, %d keywords in use (vocabulary %d), %d runs per figure\n", files.CountAll(),
-                window.GlobalKeywordList.Count(), vocabularySize, runs);
+                window.session().keywords().Count(), vocabularySize, runs);
 
     // Reference: one walk over all photos looking up one keyword in each keyword list.
     volatile int sink = 0;
@@ -216,7 +216,7 @@ int main(int argc, char **argv)
     std::printf("text filter of level 1 (%4d keywords)            %8.2f ms  (%.1f x reference)\n", level1Keywords,
                 text1Ms, text1Ms / reference);
     std::printf("text filter of level 0 (%4d keywords)            %8.2f ms  (%.1f x reference)\n",
-                window.GlobalKeywordList.Count(), text0Ms, text0Ms / reference);
+                window.session().keywords().Count(), text0Ms, text0Ms / reference);
     std::printf("Refresh Filter (%5d photos shown)                %8.2f ms  (%.1f x reference)\n", shownAfterRefresh,
                 refreshMs, refreshMs / reference);
     const double worst = std::max({pickMs[0], pickMs[1], pickMs[2], text1Ms, text0Ms, refreshMs});

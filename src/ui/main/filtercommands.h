@@ -22,11 +22,6 @@ public:
     void RememberFirstSelected();
     // Makes the row of FirstSeleted the top row when it is still shown; otherwise the top row 0.
     void ScrollToFirstSelected();
-    // After the shown photos changed: grid size, grid repaint, status bar.
-    void ReShow();
-    // Applies the window's keyword filter to the photos and re-shows them (no scrolling, no focus
-    // change), as a window that has just replaced the filter needs.
-    void ApplyFilterAndShow();
 
     void FilterFiles();
     void CascadeFilter();
