@@ -38,21 +38,21 @@ TFilterCommands::TFilterCommands(TfmMain &window) : QObject(&window), fWindow(wi
 void TFilterCommands::RememberFirstSelected()
 {
     TFileSet &files = fWindow.fileSet();
-    fWindow.FirstSeleted = nullptr;
+    fFirstSelected = nullptr;
     for (TFileInfo *photo : files.FilteredList()) {
         if (photo->Selected) {
-            fWindow.FirstSeleted = photo;
+            fFirstSelected = photo;
             return;
         }
     }
     const TThumbGrid *grid = fWindow.grid();
-    fWindow.FirstSeleted = grid->FileInfoAtCell(grid->col(), grid->row());
+    fFirstSelected = grid->FileInfoAtCell(grid->col(), grid->row());
 }
 
 void TFilterCommands::ScrollToFirstSelected()
 {
     TThumbGrid *grid = fWindow.grid();
-    const int index = fWindow.FirstSeleted ? int(fWindow.fileSet().FilteredList().indexOf(fWindow.FirstSeleted)) : -1;
+    const int index = fFirstSelected ? int(fWindow.fileSet().FilteredList().indexOf(fFirstSelected)) : -1;
     // scrollToPhoto takes an index outside the shown photos as the top row.
     grid->scrollToPhoto(index);
 }

@@ -73,8 +73,6 @@ public:
     TKwStringList CopyPasteKeywordList;
     TKwStringList LastDragDropKeywordList;
     TFont ListBoxKeywordsDefaultFont;
-    // Remembered before a filter change so the grid can scroll back to it; not owned.
-    TFileInfo *FirstSeleted = nullptr;
     bool FirstRun = true;
 
 protected:

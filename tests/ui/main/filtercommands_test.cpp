@@ -298,7 +298,7 @@ TEST_F(FilterCommandsTest, TheGridScrollsToTheFirstSelectedPhotoOrToTheTop)
     grid()->setTopRow(0);
     EXPECT_TRUE(grid()->FileInfoAtCell(grid()->col(), grid()->row()) != nullptr);
     fWindow->filterCommands().RememberFirstSelected();
-    EXPECT_EQ(fWindow->FirstSeleted, grid()->FileInfoAtCell(grid()->col(), grid()->row()));
+    EXPECT_EQ(fWindow->filterCommands().firstSelected(), grid()->FileInfoAtCell(grid()->col(), grid()->row()));
 }
 
 TEST_F(FilterCommandsTest, FilterFilesButtonOpensTheDialogAndAppliesItOnOk)
