@@ -161,7 +161,7 @@ int main(int argc, char **argv)
         carriers[2] += keywords.ContainsString(rare) ? 1 : 0;
     }
 
-    TfmCascadeFilter dialog(window.GlobalKeywordList, window.KeywordFilter, files, &window);
+    TfmCascadeFilter dialog(window.session().keywords(), window.session().filter(), files, &window);
     dialog.show();
     QCoreApplication::processEvents();
     QListWidget *level0 = dialog.cascade(0).LB;
@@ -197,9 +197,9 @@ int main(int argc, char **argv)
     dialog.close();
 
     // "Refresh Filter" with a filter on the most used keyword, grid repaint included.
-    window.KeywordFilter.ClearFilter();
-    window.KeywordFilter.ContainSome.Add(frequent);
-    window.KeywordFilter.ContainNone.Add(vocabulary.at(3));
+    window.session().filter().ClearFilter();
+    window.session().filter().ContainSome.Add(frequent);
+    window.session().filter().ContainNone.Add(vocabulary.at(3));
     QAction *refresh = window.commands().aRefreshFilter;
     const double refreshMs = MedianMs(runs, [&](int) { files.ClearFilter(); }, [&](int) {
         refresh->trigger();
