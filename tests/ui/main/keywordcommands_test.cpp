@@ -353,6 +353,26 @@ TEST_F(KeywordCommandsTest, KeywordListCommandsFilesAndFolders)
     EXPECT_EQ(fWindow->currentFolderName(), folder);
 }
 
+// The views follow the session's announcements; a write that ends in the background must be
+// announced again once its photos are read back, or the grid keeps showing the old keywords.
+TEST_F(KeywordCommandsTest, ABackgroundWriteIsAnnouncedAgainOnceItsPhotosAreReadBack)
+{
+    openFolder(QStringLiteral("Announce"), { { "Old" }, {} });
+    TFolderSession &session = fWindow->session();
+    int announcements = 0;
+    QStringList keywordsWhenAnnounced;
+    QObject::connect(&session, &TFolderSession::photosChanged, [&] {
+        ++announcements;
+        keywordsWhenAnnounced = photoKeywords(0);
+    });
+    select({ 0 });
+    session.changeKeywords({ QStringLiteral("Sea") }, koAddAppend);
+    const int atOnce = announcements;
+    EXPECT_GE(atOnce, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return announcements > atOnce; }, 20000));
+    EXPECT_EQ(keywordsWhenAnnounced, (QStringList { "Old", "Sea" }));
+}
+
 TEST_F(KeywordCommandsTest, AddNewKeywordIsShownAndSelectedDespiteTheFilter)
 {
     openFolder(QStringLiteral("Add"), { { "apple", "pear" } });
