@@ -8,6 +8,7 @@
 #include "ui/dialogs/cascadefilterdialog.h"
 #include "ui/main/commands.h"
 #include "ui/main/filtercommands.h"
+#include "ui/main/foldersession.h"
 #include "ui/main/mainwindow.h"
 #include "core/platform/datafolder.h"
 
@@ -130,13 +131,12 @@ int main(int argc, char **argv)
     window.show();
     TFileSet &files = window.fileSet();
     FillPhotos(files, photoCount, vocabulary);
-    window.GlobalKeywordList = files.GetKeywordsList(ksAll);
-    window.FillKeywordListBox();
+    window.session().keywordsFromPhotos();
     window.UpdateGridSize();
     QCoreApplication::processEvents();
 
     std::printf("%d photos, %d keywords in use (vocabulary %d), %d runs per figure\n", files.CountAll(),
-                window.GlobalKeywordList.Count(), vocabularySize, runs);
+                window.session().keywords().Count(), vocabularySize, runs);
 
     // Reference: one walk over all photos looking up one keyword in each keyword list.
     volatile int sink = 0;
@@ -161,7 +161,7 @@ int main(int argc, char **argv)
         carriers[2] += keywords.ContainsString(rare) ? 1 : 0;
     }
 
-    TfmCascadeFilter dialog(window.GlobalKeywordList, window.KeywordFilter, files, &window);
+    TfmCascadeFilter dialog(window.session().keywords(), window.session().filter(), files, &window);
     dialog.show();
     QCoreApplication::processEvents();
     QListWidget *level0 = dialog.cascade(0).LB;
@@ -197,9 +197,9 @@ int main(int argc, char **argv)
     dialog.close();
 
     // "Refresh Filter" with a filter on the most used keyword, grid repaint included.
-    window.KeywordFilter.ClearFilter();
-    window.KeywordFilter.ContainSome.Add(frequent);
-    window.KeywordFilter.ContainNone.Add(vocabulary.at(3));
+    window.session().filter().ClearFilter();
+    window.session().filter().ContainSome.Add(frequent);
+    window.session().filter().ContainNone.Add(vocabulary.at(3));
     QAction *refresh = window.commands().aRefreshFilter;
     const double refreshMs = MedianMs(runs, [&](int) { files.ClearFilter(); }, [&](int) {
         refresh->trigger();
@@ -216,7 +216,7 @@ int main(int argc, char **argv)
     std::printf("text filter of level 1 (%4d keywords)            %8.2f ms  (%.1f x reference)\n", level1Keywords,
                 text1Ms, text1Ms / reference);
     std::printf("text filter of level 0 (%4d keywords)            %8.2f ms  (%.1f x reference)\n",
-                window.GlobalKeywordList.Count(), text0Ms, text0Ms / reference);
+                window.session().keywords().Count(), text0Ms, text0Ms / reference);
     std::printf("Refresh Filter (%5d photos shown)                %8.2f ms  (%.1f x reference)\n", shownAfterRefresh,
                 refreshMs, refreshMs / reference);
     const double worst = std::max({pickMs[0], pickMs[1], pickMs[2], text1Ms, text0Ms, refreshMs});

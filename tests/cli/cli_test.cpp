@@ -85,11 +85,12 @@ protected:
     QStringList CachedFiles() const
     {
         QStringList files;
-        // Thumbnails and their index files; the keyword write lock is no cached file.
+        // Thumbnails and their index files; the keyword write lock and the keyword records, which
+        // every command that reads keywords keeps, are no thumbnails.
         QDirIterator it(fRoot.filePath(QStringLiteral("cache")), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            if (!file.contains(QStringLiteral("/locks/"))) {
+            if (!file.contains(QStringLiteral("/locks/")) && !file.contains(QStringLiteral("/keywords/"))) {
                 files.append(file);
             }
         }

@@ -10,6 +10,7 @@
 #include "ui/dialogs/viewstatisticsdialog.h"
 #include "ui/main/commands.h"
 #include "ui/main/filtercommands.h"
+#include "ui/main/foldersession.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/thumbgrid.h"
 #include "core/platform/shell.h"
@@ -53,9 +54,9 @@ TFileCommands::TFileCommands(TfmMain *window) : QObject(window), fMain(window)
 void TFileCommands::ViewStatistics()
 {
     bool filterChanged = false;
-    ShowStatistics(fMain, fMain->fileSet(), fMain->folderEdit()->text(), fMain->KeywordFilter, filterChanged);
+    ShowStatistics(fMain, fMain->fileSet(), fMain->folderEdit()->text(), fMain->session().filter(), filterChanged);
     if (filterChanged) {
-        fMain->filterCommands().ApplyFilterAndShow();
+        fMain->session().applyFilter();
     }
 }
 
@@ -101,10 +102,9 @@ void TFileCommands::DeleteFile()
         return;
     }
     QString failedPath;
-    DeleteSelectedFiles(fileSet, failedPath);
     TFilterCommands &filter = fMain->filterCommands();
-    filter.RememberFirstSelected();
-    filter.ReShow();
+    // The focus cell still means what it did before the grid takes the smaller set.
+    fMain->session().deleteSelectedFiles(failedPath, [&filter] { filter.RememberFirstSelected(); });
     fMain->grid()->setFocus(Qt::OtherFocusReason);
     filter.ScrollToFirstSelected();
     if (!failedPath.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "ui/dialogs/cascadefilterdialog.h"
 #include "ui/dialogs/filterfilesdialog.h"
 #include "ui/main/commands.h"
+#include "ui/main/foldersession.h"
 #include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/main/mainwindow.h"
@@ -36,48 +37,35 @@ TFilterCommands::TFilterCommands(TfmMain &window) : QObject(&window), fWindow(wi
 void TFilterCommands::RememberFirstSelected()
 {
     TFileSet &files = fWindow.fileSet();
-    fWindow.FirstSeleted = nullptr;
+    fFirstSelected = nullptr;
     for (TFileInfo *photo : files.FilteredList()) {
         if (photo->Selected) {
-            fWindow.FirstSeleted = photo;
+            fFirstSelected = photo;
             return;
         }
     }
     const TThumbGrid *grid = fWindow.grid();
-    fWindow.FirstSeleted = grid->FileInfoAtCell(grid->col(), grid->row());
+    fFirstSelected = grid->FileInfoAtCell(grid->col(), grid->row());
 }
 
 void TFilterCommands::ScrollToFirstSelected()
 {
     TThumbGrid *grid = fWindow.grid();
-    const int index = fWindow.FirstSeleted ? int(fWindow.fileSet().FilteredList().indexOf(fWindow.FirstSeleted)) : -1;
+    const int index = fFirstSelected ? int(fWindow.fileSet().FilteredList().indexOf(fFirstSelected)) : -1;
     // scrollToPhoto takes an index outside the shown photos as the top row.
     grid->scrollToPhoto(index);
-}
-
-void TFilterCommands::ReShow()
-{
-    fWindow.UpdateGridSize();
-    fWindow.grid()->refresh();
-    fWindow.UpdateStatusBar();
-}
-
-void TFilterCommands::ApplyFilterAndShow()
-{
-    fWindow.fileSet().ApplyFilter(fWindow.KeywordFilter);
-    ReShow();
 }
 
 void TFilterCommands::showFiltered()
 {
     RememberFirstSelected();
-    ApplyFilterAndShow();
+    fWindow.session().applyFilter();
     ScrollToFirstSelected();
 }
 
 void TFilterCommands::FilterFiles()
 {
-    if (ShowFilterDialog(&fWindow, fWindow.GlobalKeywordList, fWindow.KeywordFilter)) {
+    if (ShowFilterDialog(&fWindow, fWindow.session().keywords(), fWindow.session().filter())) {
         showFiltered();
     }
     fWindow.grid()->setFocus(Qt::OtherFocusReason);
@@ -85,7 +73,7 @@ void TFilterCommands::FilterFiles()
 
 void TFilterCommands::CascadeFilter()
 {
-    if (ShowCascadeFilter(&fWindow, fWindow.GlobalKeywordList, fWindow.KeywordFilter, fWindow.fileSet())) {
+    if (ShowCascadeFilter(&fWindow, fWindow.session().keywords(), fWindow.session().filter(), fWindow.fileSet())) {
         showFiltered();
     }
     fWindow.grid()->setFocus(Qt::OtherFocusReason);
@@ -94,7 +82,7 @@ void TFilterCommands::CascadeFilter()
 void TFilterCommands::RefreshFilter()
 {
     RememberFirstSelected();
-    ApplyFilterAndShow();
+    fWindow.session().applyFilter();
     fWindow.grid()->setFocus(Qt::OtherFocusReason);
     ScrollToFirstSelected();
 }
@@ -102,8 +90,7 @@ void TFilterCommands::RefreshFilter()
 void TFilterCommands::ClearFilter()
 {
     RememberFirstSelected();
-    fWindow.fileSet().ClearFilter();
-    ReShow();
+    fWindow.session().clearFilter();
     fWindow.grid()->setFocus(Qt::OtherFocusReason);
     ScrollToFirstSelected();
 }
@@ -114,8 +101,7 @@ void TFilterCommands::FilterBySelected()
         return;
     }
     RememberFirstSelected();
-    fWindow.fileSet().ApplyFilterBySelected();
-    ReShow();
+    fWindow.session().showOnlySelected();
     fWindow.grid()->setFocus(Qt::OtherFocusReason);
     ScrollToFirstSelected();
 }
@@ -125,12 +111,10 @@ void TFilterCommands::FilterBySelectedKeywords()
     RememberFirstSelected();
     const QStringList keywords = fWindow.keywordPanel()->ListBoxKeywords->selectedTexts();
     if (!keywords.isEmpty()) {
-        fWindow.KeywordFilter.ClearFilter();
-        fWindow.KeywordFilter.ContainSome.AddStrings(keywords);
-        fWindow.fileSet().ApplyFilter(fWindow.KeywordFilter);
-        fWindow.UpdateGridSize();
-        fWindow.UpdateStatusBar();
-        fWindow.grid()->refresh();
+        TKeywordFilter &filter = fWindow.session().filter();
+        filter.ClearFilter();
+        filter.ContainSome.AddStrings(keywords);
+        fWindow.session().applyFilter();
     }
     ScrollToFirstSelected();
 }

@@ -7,6 +7,7 @@
 
 namespace orvane {
 
+class TFileInfo;
 class TfmMain;
 
 class TFilterCommands : public QObject
@@ -18,15 +19,10 @@ public:
     explicit TFilterCommands(TfmMain &window);
 
     // The shown photo with the lowest index that is selected, else the photo of the grid's focus
-    // cell (possibly none), goes into the window's FirstSeleted.
+    // cell (possibly none), is remembered.
     void RememberFirstSelected();
-    // Makes the row of FirstSeleted the top row when it is still shown; otherwise the top row 0.
+    // Makes the row of the remembered photo the top row when it is still shown; otherwise the top row 0.
     void ScrollToFirstSelected();
-    // After the shown photos changed: grid size, grid repaint, status bar.
-    void ReShow();
-    // Applies the window's keyword filter to the photos and re-shows them (no scrolling, no focus
-    // change), as a window that has just replaced the filter needs.
-    void ApplyFilterAndShow();
 
     void FilterFiles();
     void CascadeFilter();
@@ -35,9 +31,13 @@ public:
     void FilterBySelected();
     void FilterBySelectedKeywords();
 
+    // The photo remembered last; not owned, possibly gone since.
+    const TFileInfo *firstSelected() const { return fFirstSelected; }
+
 private:
     void showFiltered();
 
+    TFileInfo *fFirstSelected = nullptr;
     TfmMain &fWindow;
 };
 

@@ -17,6 +17,7 @@
 #include "ui/dialogs/selectfromfiledialog.h"
 #include "ui/widgets/browseforfolder.h"
 #include "ui/main/commands.h"
+#include "ui/main/foldersession.h"
 #include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/main/mainwindow.h"
@@ -64,16 +65,6 @@ QString ChooseKeywordFile(QWidget *owner, bool save, const QString &initialFolde
 QString FolderOf(const QString &fileName)
 {
     return IncludeTrailingDelimiter(QFileInfo(fileName).absolutePath());
-}
-
-// Inserts the text at its sorted place in a list control kept in keyword order.
-void InsertSorted(QListWidget *list, const QString &text)
-{
-    int row = 0;
-    while (row < list->count() && CompareKeywords(list->item(row)->text(), text) < 0) {
-        ++row;
-    }
-    list->insertItem(row, text);
 }
 
 } // namespace
@@ -127,15 +118,13 @@ void TKeywordCommands::DeleteKeyWord()
     selectedPhotos(count, fileName);
     const TKwStringList toDelete = ShowDeleteKeywordDialog(keywords, count, fileName, fWindow);
     if (!toDelete.IsEmpty()) {
-        ChangeKeywordsInSelectedFiles(fWindow->fileSet(), toDelete.Strings(), koDeleteSome);
+        fWindow->session().changeKeywords(toDelete.Strings(), koDeleteSome);
     }
-    fWindow->grid()->refresh();
 }
 
 void TKeywordCommands::DeleteAllKeyWords()
 {
-    ChangeKeywordsInSelectedFiles(fWindow->fileSet(), {}, koDeleteAll);
-    fWindow->grid()->refresh();
+    fWindow->session().changeKeywords({}, koDeleteAll);
 }
 
 void TKeywordCommands::ReplaceKeyword()
@@ -157,17 +146,11 @@ void TKeywordCommands::ReplaceKeyword()
         ShowMessage(UnstorableKeywordsMessage(tooLong));
         return;
     }
-    ChangeKeywordsInSelectedFiles(fWindow->fileSet(), { oldKeyword, newKeyword }, koReplace);
-    // The list takes the new spelling even when it differs from a known keyword only in case.
-    fWindow->GlobalKeywordList.DeleteString(newKeyword);
-    fWindow->GlobalKeywordList.Add(newKeyword);
-    TKeywordListBox *list = fWindow->keywordPanel()->ListBoxKeywords;
-    const int row = TextIndexInList(list, newKeyword);
-    if (row >= 0) {
-        delete list->takeItem(row);
-    }
-    InsertSorted(list, newKeyword);
-    fWindow->grid()->refresh();
+    fWindow->session().changeKeywords({ oldKeyword, newKeyword }, koReplace);
+    // Shown whatever the filter text, and with the new spelling even when it differs from a known
+    // keyword only in case.
+    fWindow->keywordPanel()->keepKeywordVisible(newKeyword);
+    fWindow->session().putKeyword(newKeyword);
 }
 
 void TKeywordCommands::CopyKeywords()
@@ -197,20 +180,17 @@ void TKeywordCommands::PasteKeywords()
 {
     fWindow->CopyPasteKeywordList = ParseKeywordText(QGuiApplication::clipboard()->text());
     if (QApplication::focusWidget() == fWindow->keywordPanel()->ListBoxKeywords) {
-        fWindow->GlobalKeywordList.AddStrings(withoutTooLong(fWindow->CopyPasteKeywordList));
-        fWindow->FillKeywordListBox();
+        fWindow->session().addKeywords(withoutTooLong(fWindow->CopyPasteKeywordList));
         return;
     }
     // The writer refuses keywords a photo cannot store before it changes any photo.
-    ChangeKeywordsInSelectedFiles(fWindow->fileSet(), fWindow->CopyPasteKeywordList.Strings(), koAddAppend);
-    fWindow->grid()->refresh();
+    fWindow->session().changeKeywords(fWindow->CopyPasteKeywordList.Strings(), koAddAppend);
     fWindow->LastDragDropKeywordList = fWindow->CopyPasteKeywordList;
 }
 
 void TKeywordCommands::RepeatLastAdd()
 {
-    ChangeKeywordsInSelectedFiles(fWindow->fileSet(), fWindow->LastDragDropKeywordList.Strings(), koAddAppend);
-    fWindow->grid()->refresh();
+    fWindow->session().changeKeywords(fWindow->LastDragDropKeywordList.Strings(), koAddAppend);
 }
 
 bool TKeywordCommands::isPickerVisible() const
@@ -275,53 +255,32 @@ TKwStringList TKeywordCommands::withoutTooLong(const TKwStringList &keywords) co
 void TKeywordCommands::AddNewKeyword()
 {
     QString keyword;
-    if (!ShowAddKeywordDialog(keyword, fWindow->GlobalKeywordList, fWindow)) {
+    if (!ShowAddKeywordDialog(keyword, fWindow->session().keywords(), fWindow)) {
         return;
     }
     if (const QStringList tooLong = UnstorableKeywords({ keyword }); !tooLong.isEmpty()) {
         ShowMessage(UnstorableKeywordsMessage(tooLong));
         return;
     }
-    fWindow->GlobalKeywordList.Add(keyword);
-    TKeywordListBox *list = fWindow->keywordPanel()->ListBoxKeywords;
-    // Shown even when the filter text would hide it, until the list is next refilled.
-    if (!TextInList(list, keyword)) {
-        InsertSorted(list, keyword);
+    // Shown even when the filter text would hide it, until the filter text changes. A known keyword
+    // keeps its spelling.
+    TKeywordPanel *panel = fWindow->keywordPanel();
+    panel->keepKeywordVisible(keyword);
+    if (!fWindow->session().keywords().ContainsString(keyword)) {
+        fWindow->session().addKeywords(TKwStringList(QStringList { keyword }));
     }
-    for (int i = 0; i < list->count(); ++i) {
-        QListWidgetItem *item = list->item(i);
-        const bool same = SameKeyword(item->text(), keyword);
-        item->setSelected(same);
-        if (same) {
-            list->scrollToItem(item);
-        }
-    }
-    fWindow->UpdateStatusBar();
+    panel->ListBoxKeywords->selectKeywords({ keyword });
 }
 
 void TKeywordCommands::RemoveKeywordFromList()
 {
-    TKeywordListBox *list = fWindow->keywordPanel()->ListBoxKeywords;
-    list->setUpdatesEnabled(false);
-    for (int i = list->count() - 1; i >= 0; --i) {
-        if (list->item(i)->isSelected()) {
-            fWindow->GlobalKeywordList.DeleteString(list->item(i)->text());
-            delete list->takeItem(i);
-        }
-    }
-    list->setUpdatesEnabled(true);
-    fWindow->UpdateStatusBar();
+    fWindow->session().removeKeywords(fWindow->keywordPanel()->ListBoxKeywords->selectedTexts());
 }
 
 void TKeywordCommands::RefreshKeywordsFromImages()
 {
-    TKeywordPanel *panel = fWindow->keywordPanel();
-    // Clearing the filter edit refills the list from the old keywords; refill once more below.
-    panel->edFilter->blockSignals(true);
-    panel->edFilter->clear();
-    panel->edFilter->blockSignals(false);
-    fWindow->GlobalKeywordList = fWindow->fileSet().GetKeywordsList(ksAll);
-    fWindow->FillKeywordListBox();
+    fWindow->keywordPanel()->edFilter->clear();
+    fWindow->session().keywordsFromPhotos();
 }
 
 void TKeywordCommands::SaveKeywordsToFile()
@@ -335,7 +294,7 @@ void TKeywordCommands::SaveKeywordsToFile()
 bool TKeywordCommands::saveKeywordsTo(const QString &fileName)
 {
     QString error;
-    if (!SaveKeywordFile(fileName, fWindow->GlobalKeywordList, error)) {
+    if (!SaveKeywordFile(fileName, fWindow->session().keywords(), error)) {
         ShowMessage(error);
         return false;
     }
@@ -369,11 +328,10 @@ bool TKeywordCommands::loadKeywordsFrom(const QString &fileName, bool append)
     }
     keywords = withoutTooLong(keywords);
     if (append) {
-        fWindow->GlobalKeywordList.AddStrings(keywords);
+        fWindow->session().addKeywords(keywords);
     } else {
-        fWindow->GlobalKeywordList = keywords;
+        fWindow->session().setKeywords(keywords);
     }
-    fWindow->FillKeywordListBox();
     Settings().setLastKeywordsFileFolder(FolderOf(fileName));
     return true;
 }
@@ -390,8 +348,7 @@ void TKeywordCommands::AppendKeywordsFromJpgFolder()
 void TKeywordCommands::appendKeywordsFromFolder(const QString &folder)
 {
     const QStringList files = ListJpgFiles(folder);
-    fWindow->GlobalKeywordList.AddStrings(GetKeywordsOfFiles(files));
-    fWindow->FillKeywordListBox();
+    fWindow->session().addKeywords(GetKeywordsOfFiles(files));
 }
 
 } // namespace orvane

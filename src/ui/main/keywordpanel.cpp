@@ -2,6 +2,7 @@
 #include "ui/main/keywordpanel.h"
 
 #include "core/model/keywordtext.h"
+#include "ui/main/keywordlistmodel.h"
 #include "ui/widgets/keywordlistbox.h"
 
 #include <QCheckBox>
@@ -31,7 +32,7 @@ struct RecentEntry
 
 } // namespace
 
-TKeywordPanel::TKeywordPanel(QWidget *parent) : QWidget(parent)
+TKeywordPanel::TKeywordPanel(QWidget *parent) : QWidget(parent), fFilterModel(new TKeywordFilterModel(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -54,8 +55,9 @@ TKeywordPanel::TKeywordPanel(QWidget *parent) : QWidget(parent)
 
     SplitterRecent = new QSplitter(Qt::Vertical, this);
     SplitterRecent->setChildrenCollapsible(false);
-    ListBoxKeywords = new TKeywordListBox(SplitterRecent);
+    ListBoxKeywords = new TKeywordListView(SplitterRecent);
     ListBoxKeywords->setObjectName(QStringLiteral("ListBoxKeywords"));
+    ListBoxKeywords->setModel(fFilterModel);
     ListBoxRecent = new TKeywordListBox(SplitterRecent);
     ListBoxRecent->setObjectName(QStringLiteral("ListBoxRecent"));
     ListBoxRecent->setMinimumHeight(30);
@@ -91,27 +93,24 @@ TKeywordPanel::TKeywordPanel(QWidget *parent) : QWidget(parent)
     bottom->addStretch(1);
     layout->addLayout(bottom);
 
-    connect(edFilter, &QLineEdit::textChanged, this, &TKeywordPanel::filterTextChanged);
+    connect(edFilter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        fFilterModel->setFilterText(text);
+        Q_EMIT filterTextChanged();
+    });
     connect(btContainsClear, &QToolButton::clicked, edFilter, &QLineEdit::clear);
     connect(btFont, &QToolButton::clicked, this, &TKeywordPanel::fontButtonClicked);
     connect(cbColumnCount, &QComboBox::currentIndexChanged, this, &TKeywordPanel::applyColumnCount);
     connect(cbRecent, &QCheckBox::toggled, ListBoxRecent, &QWidget::setVisible);
 }
 
-void TKeywordPanel::fillKeywordList(const TKwStringList &globalKeywords)
+void TKeywordPanel::setKeywordModel(QAbstractItemModel *keywords)
 {
-    const QString filter = edFilter->text();
-    if (filter.isEmpty()) {
-        ListBoxKeywords->setItemTexts(globalKeywords.Strings());
-        return;
-    }
-    QStringList shown;
-    for (const QString &keyword : globalKeywords) {
-        if (TextContains(keyword, filter)) {
-            shown.append(keyword);
-        }
-    }
-    ListBoxKeywords->setItemTexts(shown);
+    fFilterModel->setSourceModel(keywords);
+}
+
+void TKeywordPanel::keepKeywordVisible(const QString &keyword)
+{
+    fFilterModel->keepVisible(keyword);
 }
 
 void TKeywordPanel::UpdateRecentList(const QStringList &keywords, int recentCount)
@@ -179,7 +178,7 @@ void TKeywordPanel::clearRecentList()
 
 void TKeywordPanel::setKeywordListFont(const TFont &font)
 {
-    for (TKeywordListBox *list : {ListBoxKeywords, ListBoxRecent}) {
+    for (QListView *list : std::initializer_list<QListView *>{ListBoxKeywords, ListBoxRecent}) {
         list->setFont(font.font);
         if ((font.color & clSystemColor) == clSystemColor) {
             list->setPalette(QPalette()); // follow the theme

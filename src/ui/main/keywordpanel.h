@@ -2,12 +2,12 @@
 // column and "Recent" controls under them.
 #pragma once
 
-#include "core/model/kwstringlist.h"
 #include "core/settings/font.h"
 
 #include <QStringList>
 #include <QWidget>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,7 +18,9 @@ class QToolButton;
 
 namespace orvane {
 
+class TKeywordFilterModel;
 class TKeywordListBox;
+class TKeywordListView;
 
 class TKeywordPanel : public QWidget
 {
@@ -29,7 +31,7 @@ public:
 
     QLineEdit *edFilter;
     QToolButton *btContainsClear;
-    TKeywordListBox *ListBoxKeywords;
+    TKeywordListView *ListBoxKeywords;
     QSplitter *SplitterRecent;
     TKeywordListBox *ListBoxRecent;
     QToolButton *btFont;
@@ -37,9 +39,11 @@ public:
     QComboBox *cbColumnCount;
     QCheckBox *cbRecent;
 
-    // Refills the keyword list with the keywords of globalKeywords that contain the filter text
-    // (all of them for an empty filter text). The selection is lost.
-    void fillKeywordList(const TKwStringList &globalKeywords);
+    // The keyword list shows the keywords of the model that contain the filter text (all of them
+    // for an empty filter text). The model is not owned.
+    void setKeywordModel(QAbstractItemModel *keywords);
+    // Shows the keyword even where the filter text would hide it, until the filter text changes.
+    void keepKeywordVisible(const QString &keyword);
 
     // Merges dropped keywords into the recent list: new ones rank above every existing one, used
     // ones climb by one; the list keeps the recentCount most used, alphabetically, and the
@@ -66,6 +70,8 @@ protected:
 
 private:
     void applyColumnCount();
+
+    TKeywordFilterModel *fFilterModel;
 };
 
 } // namespace orvane

@@ -15,8 +15,10 @@
 #include "ui/main/commands.h"
 #include "ui/main/filtercommands.h"
 #include "ui/main/filecommands.h"
+#include "ui/main/foldersession.h"
 #include "ui/main/imageviewer.h"
 #include "ui/main/keywordcommands.h"
+#include "ui/main/keywordlistmodel.h"
 #include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/widgets/textdragobject.h"
@@ -67,6 +69,8 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     }
     InitExifToolPath();
 
+    fSession = new TFolderSession(this);
+    fKeywordModel = new TKeywordListModel(fSession, this);
     createCommands();
     createLayout();
     createMenus();
@@ -82,16 +86,14 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     setWindowTitle(QStringLiteral("Orvane"));
     setWindowIconText(QStringLiteral("Orvane"));
 
-    KeywordFilter = TKeywordFilter();
     CreateCacheFolders();
     ResetKeywordDragState();
 
-    FileSet = std::make_unique<TFileSet>();
     CopyPasteKeywordList.Clear();
-    GlobalKeywordList.Clear();
     LastDragDropKeywordList.Clear();
-    DrawGrid->setFileSet(FileSet.get());
+    DrawGrid->setFileSet(&fSession->fileSet());
     DrawGrid->resetGrid();
+    PanelKeywords->setKeywordModel(fKeywordModel);
 
     UpdateStatusBar();
     colourSplitter();
@@ -104,8 +106,6 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     fKeywordCommands = new TKeywordCommands(this);
     fFilterCommands = new TFilterCommands(*this);
     new TFileCommands(this);
-    // A background write that could not update every file re-reads those records afterwards.
-    SetKeywordRecordsChangedHandler([this] { DrawGrid->refresh(); });
     resize(DesignedClientSize);
 }
 
@@ -113,16 +113,23 @@ TfmMain::~TfmMain()
 {
     // A keyword write may still run in the background: let it finish before its records go.
     WaitForExifToolIdle();
-    SetKeywordRecordsChangedHandler({});
     if (DrawGrid) {
         DrawGrid->setFileSet(nullptr);
     }
-    FileSet.reset();
+    // The views go with the window's children; nothing may hear the session's last words.
+    fSession->disconnect(this);
+    delete fKeywordModel;
+    fKeywordModel = nullptr;
+    delete fSession;
+    fSession = nullptr;
     CopyPasteKeywordList.Clear();
-    GlobalKeywordList.Clear();
     LastDragDropKeywordList.Clear();
-    KeywordFilter = TKeywordFilter();
     FreeSettings();
+}
+
+TFileSet &TfmMain::fileSet()
+{
+    return fSession->fileSet();
 }
 
 QLabel *TfmMain::statusPanel(int index) const
@@ -148,34 +155,29 @@ void TfmMain::OpenFolder(const QString &folderName, bool ForceRecreateThumbs)
     setWindowIconText(FolderTitle(folder));
     Settings().AddToMRU(folder);
 
-    FileSet->Clear();
     DrawGrid->resetGrid();
-    LoadJpgFilesFromFolder(*FileSet, folder, ForceRecreateThumbs);
-    UpdateGridSize();
-    GlobalKeywordList = FileSet->GetKeywordsList(ksAll);
-    FillKeywordListBox();
+    fSession->openFolder(folder, ForceRecreateThumbs);
 }
 
 void TfmMain::UpdateGridSize()
 {
-    if (!FileSet) {
-        return;
-    }
     DrawGrid->UpdateGridSize();
 }
 
-void TfmMain::FillKeywordListBox()
+void TfmMain::showPhotos()
 {
-    PanelKeywords->fillKeywordList(GlobalKeywordList);
+    UpdateGridSize();
+    DrawGrid->refresh();
     UpdateStatusBar();
 }
 
 void TfmMain::UpdateStatusBar()
 {
+    const TFileSet &photos = fSession->fileSet();
     fStatusPanels[0]->setText(QStringLiteral("Keywords: %1").arg(PanelKeywords->ListBoxKeywords->count()));
-    fStatusPanels[1]->setText(QStringLiteral("Files: %1").arg(FileSet ? FileSet->CountFiltered() : 0));
-    const int all = FileSet ? FileSet->CountAll() : 0;
-    const int shown = FileSet ? FileSet->CountFiltered() : 0;
+    fStatusPanels[1]->setText(QStringLiteral("Files: %1").arg(photos.CountFiltered()));
+    const int all = photos.CountAll();
+    const int shown = photos.CountFiltered();
     // Panel 1 alone cannot tell a filtered view from a small folder.
     fStatusPanels[2]->setText(QStringLiteral("Filtered: %1 of %2").arg(shown).arg(all));
     fStatusPanels[2]->setVisible(shown < all);
@@ -200,8 +202,7 @@ void TfmMain::UpdateRecentList(const QStringList &keywords)
 
 void TfmMain::dropKeywords(const QStringList &keywords)
 {
-    ChangeKeywordsInSelectedFiles(*FileSet, keywords, koAddAppend);
-    DrawGrid->refresh();
+    fSession->changeKeywords(keywords, koAddAppend);
     DrawGrid->setFocus(Qt::OtherFocusReason);
     LastDragDropKeywordList = TKwStringList(keywords);
     UpdateRecentList(keywords);
@@ -290,8 +291,8 @@ void TfmMain::showGridMenu(TFileInfo *photo, bool many, const QPoint &globalPos)
 
 void TfmMain::viewPhoto(int index)
 {
-    const int last = ShowImageViewer(this, FileSet.get(), index);
-    if (last >= 0 && last < FileSet->CountFiltered()) {
+    const int last = ShowImageViewer(this, &fSession->fileSet(), index);
+    if (last >= 0 && last < fSession->fileSet().CountFiltered()) {
         DrawGrid->focusPhoto(last);
     }
 }

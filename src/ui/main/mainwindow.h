@@ -3,7 +3,6 @@
 #pragma once
 
 #include "core/model/fileset.h"
-#include "core/model/keywordfilter.h"
 #include "core/model/kwstringlist.h"
 #include "core/settings/font.h"
 
@@ -23,7 +22,9 @@ namespace orvane {
 
 class TFileInfo;
 class TFilterCommands;
+class TFolderSession;
 class TKeywordCommands;
+class TKeywordListModel;
 class TKeywordPanel;
 class TMainCommands;
 class TThumbGrid;
@@ -45,7 +46,6 @@ public:
     // Opens or re-opens a folder; a path that is not an existing folder is ignored silently.
     void OpenFolder(const QString &folder, bool ForceRecreateThumbs);
     void UpdateGridSize();
-    void FillKeywordListBox();
     void UpdateStatusBar();
     void UpdateRecentList(const QStringList &keywords);
 
@@ -56,7 +56,9 @@ public:
     QStringList ArrayMRU;
     void rebuildRecentFolderMenu();
 
-    TFileSet &fileSet() { return *FileSet; }
+    // The open folder: photos, keyword list and filter; the window's views follow its signals.
+    TFolderSession &session() { return *fSession; }
+    TFileSet &fileSet();
     const QString &currentFolderName() const { return fCurrentFolderName; }
     TMainCommands &commands() { return *fCommands; }
     TFilterCommands &filterCommands() { return *fFilterCommands; }
@@ -68,13 +70,9 @@ public:
     QLineEdit *folderEdit() const { return edFolder; }
     QToolBar *toolBar() const { return ToolBar; }
 
-    TKwStringList GlobalKeywordList;
     TKwStringList CopyPasteKeywordList;
     TKwStringList LastDragDropKeywordList;
-    TKeywordFilter KeywordFilter;
     TFont ListBoxKeywordsDefaultFont;
-    // Remembered before a filter change so the grid can scroll back to it; not owned.
-    TFileInfo *FirstSeleted = nullptr;
     bool FirstRun = true;
 
 protected:
@@ -100,8 +98,11 @@ private:
     void viewPhoto(int index);
     void openInEditor(TFileInfo *photo);
     void firstActivation();
+    // After the photos or the shown ones changed: grid size, grid, status bar.
+    void showPhotos();
 
-    std::unique_ptr<TFileSet> FileSet;
+    TFolderSession *fSession = nullptr;
+    TKeywordListModel *fKeywordModel = nullptr;
     std::unique_ptr<TMainCommands> fCommands;
     TKeywordCommands *fKeywordCommands = nullptr;
     TFilterCommands *fFilterCommands = nullptr;

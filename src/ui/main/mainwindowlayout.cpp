@@ -3,6 +3,7 @@
 
 #include "core/settings/font.h"
 #include "ui/main/commands.h"
+#include "ui/main/foldersession.h"
 #include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/widgets/textdragobject.h"
@@ -352,11 +353,11 @@ void TfmMain::createPopupMenus()
 
     PanelKeywords->PopupMenuFont->addAction(c.aResetFontToDefault);
 
-    for (auto [list, menu] : {std::pair{PanelKeywords->ListBoxKeywords, PopupMenuKeywords},
-                              std::pair{PanelKeywords->ListBoxRecent, PopupMenuRecent}}) {
+    for (auto [list, menu] : {std::pair<QListView *, QMenu *>{PanelKeywords->ListBoxKeywords, PopupMenuKeywords},
+                              std::pair<QListView *, QMenu *>{PanelKeywords->ListBoxRecent, PopupMenuRecent}}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         QMenu *popup = menu;
-        QListWidget *owner = list;
+        QListView *owner = list;
         connect(list, &QWidget::customContextMenuRequested, this,
                 [popup, owner](const QPoint &pos) { popup->exec(owner->viewport()->mapToGlobal(pos)); });
     }
@@ -374,12 +375,22 @@ void TfmMain::connectSignals()
     connect(btSelectFolder, &QToolButton::clicked, this, &TfmMain::selectFolder);
     connect(PopupMenuMRU, &QMenu::aboutToShow, this, &TfmMain::rebuildRecentFolderMenu);
 
-    connect(PanelKeywords, &TKeywordPanel::filterTextChanged, this, &TfmMain::FillKeywordListBox);
+    // The views follow the session: the grid and the counts whenever the photos or the shown
+    // ones change, the keyword count whenever the filtered keyword list does.
+    connect(fSession, &TFolderSession::photosChanged, this, &TfmMain::showPhotos);
+    connect(fSession, &TFolderSession::filterChanged, this, &TfmMain::showPhotos);
+    QAbstractItemModel *shownKeywords = PanelKeywords->ListBoxKeywords->model();
+    connect(shownKeywords, &QAbstractItemModel::rowsInserted, this, &TfmMain::UpdateStatusBar);
+    connect(shownKeywords, &QAbstractItemModel::rowsRemoved, this, &TfmMain::UpdateStatusBar);
+    connect(shownKeywords, &QAbstractItemModel::modelReset, this, &TfmMain::UpdateStatusBar);
+    connect(shownKeywords, &QAbstractItemModel::layoutChanged, this, &TfmMain::UpdateStatusBar);
+
     connect(PanelKeywords, &TKeywordPanel::fontButtonClicked, this, &TfmMain::changeKeywordListFont);
-    for (TKeywordListBox *list : {PanelKeywords->ListBoxKeywords, PanelKeywords->ListBoxRecent}) {
-        list->setSelectedPhotoCount([this] { return FileSet ? FileSet->SelectedCount() : 0; });
-        connect(list, &TKeywordListBox::keywordDragFinished, DrawGrid, &TThumbGrid::refresh);
-    }
+    const auto selectedPhotos = [this] { return fSession->fileSet().SelectedCount(); };
+    PanelKeywords->ListBoxKeywords->setSelectedPhotoCount(selectedPhotos);
+    PanelKeywords->ListBoxRecent->setSelectedPhotoCount(selectedPhotos);
+    connect(PanelKeywords->ListBoxKeywords, &TKeywordListView::keywordDragFinished, DrawGrid, &TThumbGrid::refresh);
+    connect(PanelKeywords->ListBoxRecent, &TKeywordListBox::keywordDragFinished, DrawGrid, &TThumbGrid::refresh);
 
     connect(DrawGrid, &TThumbGrid::viewRequested, this, &TfmMain::viewPhoto);
     connect(DrawGrid, &TThumbGrid::openInEditorRequested, this, &TfmMain::openInEditor);

@@ -1,21 +1,54 @@
 // Keyword lists: column layout and starting keyword drags.
 #include "ui/widgets/keywordlistbox.h"
 
+#include "core/model/keywordtext.h"
 #include "ui/widgets/textdragobject.h"
+
+#include <QItemSelection>
 
 #include <QEvent>
 #include <QResizeEvent>
 
 namespace orvane {
 
+namespace {
+
+void SetUpKeywordList(QListView *list)
+{
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setDragEnabled(true);
+    list->setDragDropMode(QAbstractItemView::DragOnly);
+    list->setDefaultDropAction(Qt::CopyAction);
+    list->setUniformItemSizes(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void LayOutKeywordColumns(QListView *list, int columns)
+{
+    if (columns >= 2) {
+        list->setFlow(QListView::TopToBottom);
+        list->setWrapping(true);
+        list->setResizeMode(QListView::Adjust);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int width = std::max(1, list->viewport()->width() / columns);
+        const int height = list->fontMetrics().height() + 2;
+        list->setGridSize(QSize(width, height));
+    } else {
+        list->setFlow(QListView::TopToBottom);
+        list->setWrapping(false);
+        list->setGridSize(QSize());
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    list->doItemsLayout();
+}
+
+} // namespace
+
 TKeywordListBox::TKeywordListBox(QWidget *parent) : QListWidget(parent)
 {
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
-    setDefaultDropAction(Qt::CopyAction);
-    setUniformItemSizes(true);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpKeywordList(this);
     updateColumnLayout();
 }
 
@@ -81,23 +114,88 @@ bool TKeywordListBox::event(QEvent *event)
 
 void TKeywordListBox::updateColumnLayout()
 {
-    if (fColumns >= 2) {
-        setFlow(QListView::TopToBottom);
-        setWrapping(true);
-        setResizeMode(QListView::Adjust);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        const int width = std::max(1, viewport()->width() / fColumns);
-        const int height = fontMetrics().height() + 2;
-        setGridSize(QSize(width, height));
-    } else {
-        setFlow(QListView::TopToBottom);
-        setWrapping(false);
-        setGridSize(QSize());
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    LayOutKeywordColumns(this, fColumns);
+}
+
+TKeywordListView::TKeywordListView(QWidget *parent) : QListView(parent)
+{
+    SetUpKeywordList(this);
+    LayOutKeywordColumns(this, fColumns);
+}
+
+void TKeywordListView::setColumnCount(int columns)
+{
+    fColumns = columns <= 1 ? 0 : columns;
+    LayOutKeywordColumns(this, fColumns);
+}
+
+int TKeywordListView::count() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+QStringList TKeywordListView::itemTexts() const
+{
+    QStringList texts;
+    for (int row = 0; row < count(); ++row) {
+        texts.append(model()->index(row, 0, rootIndex()).data().toString());
     }
-    doItemsLayout();
+    return texts;
+}
+
+QStringList TKeywordListView::selectedTexts() const
+{
+    QStringList texts;
+    for (int row = 0; row < count(); ++row) {
+        if (selectionModel()->isRowSelected(row, rootIndex())) {
+            texts.append(model()->index(row, 0, rootIndex()).data().toString());
+        }
+    }
+    return texts;
+}
+
+void TKeywordListView::selectKeywords(const QStringList &keywords)
+{
+    QItemSelection selection;
+    QModelIndex first;
+    for (int row = 0; row < count(); ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        if (TextInList(keywords, index.data().toString())) {
+            selection.select(index, index);
+            if (!first.isValid()) {
+                first = index;
+            }
+        }
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (first.isValid()) {
+        scrollTo(first);
+    }
+}
+
+void TKeywordListView::startDrag(Qt::DropActions)
+{
+    const int photos = fSelectedPhotoCount ? fSelectedPhotoCount() : 0;
+    if (ExecKeywordDrag(this, count(), selectedTexts(), photos)) {
+        Q_EMIT keywordDragFinished();
+    }
+}
+
+void TKeywordListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    if (fColumns >= 2) {
+        LayOutKeywordColumns(this, fColumns);
+    }
+}
+
+bool TKeywordListView::event(QEvent *event)
+{
+    const bool handled = QListView::event(event);
+    if (event->type() == QEvent::FontChange) {
+        LayOutKeywordColumns(this, fColumns);
+    }
+    return handled;
 }
 
 } // namespace orvane

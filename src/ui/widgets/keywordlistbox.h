@@ -1,6 +1,8 @@
-// A keyword list of the keyword panel: multi-select, a keyword drag source, optionally in columns.
+// The keyword lists: multi-select, a keyword drag source, optionally in columns. TKeywordListBox
+// holds its own items; TKeywordListView shows a model.
 #pragma once
 
+#include <QListView>
 #include <QListWidget>
 #include <QStringList>
 
@@ -42,6 +44,42 @@ protected:
 private:
     void updateColumnLayout();
 
+    int fColumns = 0;
+    std::function<int()> fSelectedPhotoCount;
+};
+
+// A view of a keyword model (display text in column 0), laid out and dragged like TKeywordListBox.
+class TKeywordListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit TKeywordListView(QWidget *parent = nullptr);
+
+    void setColumnCount(int columns);
+    int columnCount() const { return fColumns; }
+
+    // The number of rows shown.
+    int count() const;
+    // Every shown text, in list order.
+    QStringList itemTexts() const;
+    // The selected texts, in list order.
+    QStringList selectedTexts() const;
+    // Selects exactly the rows showing one of the keywords (compared as keywords) and scrolls to the
+    // first of them.
+    void selectKeywords(const QStringList &keywords);
+
+    void setSelectedPhotoCount(std::function<int()> provider) { fSelectedPhotoCount = std::move(provider); }
+
+Q_SIGNALS:
+    void keywordDragFinished();
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
     int fColumns = 0;
     std::function<int()> fSelectedPhotoCount;
 };

@@ -18,11 +18,6 @@ namespace {
 using test::ExifToolFixture;
 using test::RunExifTool;
 
-QByteArray Hex(const QByteArray &bytes)
-{
-    return bytes.toHex();
-}
-
 // One line as the read prints it: every field after its letter, fields separated by tabs.
 QByteArray Line(const QByteArray &dir, const QByteArray &name, const QByteArray &flag, const QByteArray &orientation,
                 const QList<QByteArray> &iptc, const QList<QByteArray> &guideline = {}, const QByteArray &xmp = {},

@@ -12,6 +12,7 @@
 #include "ui/dialogs/cascadefilterdialog.h"
 #include "ui/dialogs/filterfilesdialog.h"
 #include "ui/main/commands.h"
+#include "ui/main/foldersession.h"
 #include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/main/mainwindow.h"
@@ -97,7 +98,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(fWindow.get()));
         fWindow->OpenFolder(sPhotos->path(), false);
         ASSERT_EQ(files().CountAll(), PhotoCount);
-        ASSERT_EQ(fWindow->GlobalKeywordList.Strings(), (QStringList{"Odd", "Sea", "Sky"}));
+        ASSERT_EQ(fWindow->session().keywords().Strings(), (QStringList{"Odd", "Sea", "Sky"}));
     }
 
     void TearDown() override { fWindow.reset(); }
@@ -147,10 +148,22 @@ protected:
 
     void selectKeywords(const QStringList &keywords)
     {
-        QListWidget *list = fWindow->keywordPanel()->ListBoxKeywords;
-        for (int i = 0; i < list->count(); ++i) {
-            list->item(i)->setSelected(keywords.contains(list->item(i)->text()));
+        // Clicked as a user would: the first plainly, the others with Ctrl; an empty list clicks
+        // nothing and clears the selection.
+        TKeywordListView *list = fWindow->keywordPanel()->ListBoxKeywords;
+        list->clearSelection();
+        bool first = true;
+        for (int row = 0; row < list->count(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (!keywords.contains(index.data().toString())) {
+                continue;
+            }
+            list->scrollTo(index);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
+                              list->visualRect(index).center());
+            first = false;
         }
+        ASSERT_EQ(list->selectedTexts(), keywords);
     }
 
     // The top row the grid can show for the shown index (the scroll range may stop short of it).
@@ -191,13 +204,13 @@ TEST_F(FilterCommandsTest, CommandsAreEnabled)
 
 TEST_F(FilterCommandsTest, FilterByKeywordReplacesTheFilterAndClearAndRefreshToggleIt)
 {
-    fWindow->KeywordFilter.ContainNone.Add(QStringLiteral("Odd"));
+    fWindow->session().filter().ContainNone.Add(QStringLiteral("Odd"));
     selectKeywords({"Sea", "Sky"});
     commands().aFilterBySelectedKeywords->trigger();
     const QList<int> seaOrSky = photosWith([](int i) { return i % 3 == 0 || i % 4 == 0; });
     EXPECT_EQ(shown(), seaOrSky);
-    EXPECT_EQ(fWindow->KeywordFilter.ContainSome.Strings(), (QStringList{"Sea", "Sky"}));
-    EXPECT_TRUE(fWindow->KeywordFilter.ContainNone.IsEmpty());
+    EXPECT_EQ(fWindow->session().filter().ContainSome.Strings(), (QStringList{"Sea", "Sky"}));
+    EXPECT_TRUE(fWindow->session().filter().ContainNone.IsEmpty());
     EXPECT_EQ(filesPanel(), QStringLiteral("Files: %1").arg(seaOrSky.size()));
     expectNumberedInShownOrder();
 
@@ -205,7 +218,7 @@ TEST_F(FilterCommandsTest, FilterByKeywordReplacesTheFilterAndClearAndRefreshTog
     commands().aClearFilter->trigger();
     EXPECT_EQ(files().CountFiltered(), PhotoCount);
     EXPECT_EQ(filesPanel(), QStringLiteral("Files: %1").arg(PhotoCount));
-    EXPECT_EQ(fWindow->KeywordFilter.ContainSome.Count(), 2);
+    EXPECT_EQ(fWindow->session().filter().ContainSome.Count(), 2);
     expectNumberedInShownOrder();
     commands().aRefreshFilter->trigger();
     EXPECT_EQ(shown(), seaOrSky);
@@ -214,7 +227,7 @@ TEST_F(FilterCommandsTest, FilterByKeywordReplacesTheFilterAndClearAndRefreshTog
     selectKeywords({});
     commands().aFilterBySelectedKeywords->trigger();
     EXPECT_EQ(shown(), seaOrSky);
-    EXPECT_EQ(fWindow->KeywordFilter.ContainSome.Count(), 2);
+    EXPECT_EQ(fWindow->session().filter().ContainSome.Count(), 2);
 }
 
 TEST_F(FilterCommandsTest, RefreshShowsPhotosWhoseKeywordsChangedAnew)
@@ -283,7 +296,7 @@ TEST_F(FilterCommandsTest, TheGridScrollsToTheFirstSelectedPhotoOrToTheTop)
     grid()->setTopRow(0);
     EXPECT_TRUE(grid()->FileInfoAtCell(grid()->col(), grid()->row()) != nullptr);
     fWindow->filterCommands().RememberFirstSelected();
-    EXPECT_EQ(fWindow->FirstSeleted, grid()->FileInfoAtCell(grid()->col(), grid()->row()));
+    EXPECT_EQ(fWindow->filterCommands().firstSelected(), grid()->FileInfoAtCell(grid()->col(), grid()->row()));
 }
 
 TEST_F(FilterCommandsTest, FilterFilesButtonOpensTheDialogAndAppliesItOnOk)
@@ -312,7 +325,7 @@ TEST_F(FilterCommandsTest, FilterFilesButtonOpensTheDialogAndAppliesItOnOk)
     });
     commands().aFilterFiles->trigger();
     EXPECT_EQ(files().CountFiltered(), PhotoCount / 6);
-    EXPECT_EQ(fWindow->KeywordFilter.ContainAll.Strings(), (QStringList{"Sea"}));
+    EXPECT_EQ(fWindow->session().filter().ContainAll.Strings(), (QStringList{"Sea"}));
 }
 
 TEST_F(FilterCommandsTest, CascadeFilterAppliesThePickedChain)
@@ -328,14 +341,14 @@ TEST_F(FilterCommandsTest, CascadeFilterAppliesThePickedChain)
         dialog.accept();
     });
     commands().aCascadeFilter->trigger();
-    EXPECT_EQ(fWindow->KeywordFilter.ContainCascade, (QStringList{"Sea", "Sky"}));
+    EXPECT_EQ(fWindow->session().filter().ContainCascade, (QStringList{"Sea", "Sky"}));
     EXPECT_EQ(shown(), photosWith([](int i) { return i % 12 == 0; }));
     EXPECT_EQ(filesPanel(), QStringLiteral("Files: 5"));
 
     // The statistics window's way in: a replaced filter applied and shown.
-    fWindow->KeywordFilter.ClearFilter();
-    fWindow->KeywordFilter.ContainAll.Add(QStringLiteral("Odd"));
-    fWindow->filterCommands().ApplyFilterAndShow();
+    fWindow->session().filter().ClearFilter();
+    fWindow->session().filter().ContainAll.Add(QStringLiteral("Odd"));
+    fWindow->session().applyFilter();
     EXPECT_EQ(files().CountFiltered(), PhotoCount / 2);
     EXPECT_EQ(filesPanel(), QStringLiteral("Files: 30"));
 }
@@ -382,7 +395,7 @@ TEST_F(FilterCommandsTest, EveryFilterCommandIsReachableFromTheKeyboard)
     RunFromFilterMenu(*fWindow, commands().aClearFilter);
     EXPECT_EQ(files().CountFiltered(), PhotoCount);
 
-    fWindow->KeywordFilter.ContainAll.Add(QStringLiteral("Sky"));
+    fWindow->session().filter().ContainAll.Add(QStringLiteral("Sky"));
     RunFromFilterMenu(*fWindow, commands().aRefreshFilter);
     EXPECT_EQ(shown(), photosWith([](int i) { return i % 4 == 0; }));
 
@@ -452,7 +465,7 @@ TEST_F(FilterCommandsTest, AHidingFilterShowsInTheStatusBarAndAnEmptyResultInThe
 {
     QLabel *filtered = fWindow->statusPanel(2);
     EXPECT_FALSE(filtered->isVisible());
-    fWindow->KeywordFilter.ContainAll.Add(QStringLiteral("Sky"));
+    fWindow->session().filter().ContainAll.Add(QStringLiteral("Sky"));
     RunFromFilterMenu(*fWindow, commands().aRefreshFilter);
     EXPECT_TRUE(filtered->isVisible());
     EXPECT_EQ(filtered->text(), QStringLiteral("Filtered: 15 of 60"));
@@ -460,7 +473,7 @@ TEST_F(FilterCommandsTest, AHidingFilterShowsInTheStatusBarAndAnEmptyResultInThe
     EXPECT_EQ(filesPanel(), QStringLiteral("Files: 15"));
     EXPECT_TRUE(grid()->emptyText().isEmpty() || files().CountFiltered() > 0);
 
-    fWindow->KeywordFilter.ContainNone.Add(QStringLiteral("Sky"));
+    fWindow->session().filter().ContainNone.Add(QStringLiteral("Sky"));
     RunFromFilterMenu(*fWindow, commands().aRefreshFilter);
     ASSERT_EQ(files().CountFiltered(), 0);
     EXPECT_EQ(filtered->text(), QStringLiteral("Filtered: 0 of 60"));

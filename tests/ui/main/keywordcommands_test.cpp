@@ -12,6 +12,7 @@
 #include "ui/dialogs/replacekeyworddialog.h"
 #include "ui/dialogs/selectfromfiledialog.h"
 #include "ui/main/commands.h"
+#include "ui/main/foldersession.h"
 #include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/main/mainwindow.h"
@@ -91,7 +92,20 @@ protected:
 
     TMainCommands &commands() { return fWindow->commands(); }
     TKeywordCommands &keywordCommands() { return fWindow->keywordCommands(); }
-    TKeywordListBox *keywordList() { return fWindow->keywordPanel()->ListBoxKeywords; }
+    TKeywordListView *keywordList() { return fWindow->keywordPanel()->ListBoxKeywords; }
+
+    // Adds the keyword list's row to its selection by a Ctrl+click on the shown window.
+    void ctrlClickKeyword(int row)
+    {
+        if (!fWindow->isVisible()) {
+            fWindow->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(fWindow.get()));
+        }
+        TKeywordListView *list = keywordList();
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        ASSERT_TRUE(list->viewport()->rect().contains(rect.center()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
+    }
 
     // Gives the keyboard focus to a widget of the shown, active window.
     void focus(QWidget *widget)
@@ -139,7 +153,7 @@ TEST_F(KeywordCommandsTest, PasteAndRepeatWriteThroughExifTool)
     EXPECT_EQ(fWindow->LastDragDropKeywordList.Strings(), (QStringList { "beach", "last", "Zürich" }));
     EXPECT_EQ(fWindow->CopyPasteKeywordList, fWindow->LastDragDropKeywordList);
     // Pasting onto photos leaves the folder keyword list alone.
-    EXPECT_EQ(fWindow->GlobalKeywordList.Strings(), QStringList { "Old" });
+    EXPECT_EQ(fWindow->session().keywords().Strings(), QStringList { "Old" });
 
     select({ 2 });
     commands().aRepeatLastAdd->trigger();
@@ -172,7 +186,7 @@ TEST_F(KeywordCommandsTest, TooLongKeywordsAreRefusedBeforeAnyPhotoChanges)
     commands().aPasteKeywords->trigger();
     ASSERT_EQ(fPrompter.messages.size(), 2);
     EXPECT_EQ(fPrompter.messages.at(1), fPrompter.messages.at(0));
-    EXPECT_EQ(fWindow->GlobalKeywordList.Strings(), (QStringList { "fine", "Old" }));
+    EXPECT_EQ(fWindow->session().keywords().Strings(), (QStringList { "fine", "Old" }));
 }
 
 TEST_F(KeywordCommandsTest, CopyPutsKeywordsOnTheClipboardByFocus)
@@ -186,15 +200,15 @@ TEST_F(KeywordCommandsTest, CopyPutsKeywordsOnTheClipboardByFocus)
     focus(keywordList());
     commands().aCopyKeywords->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
-    keywordList()->item(2)->setSelected(true);
-    keywordList()->item(0)->setSelected(true);
+    ctrlClickKeyword(2);
+    ctrlClickKeyword(0);
     commands().aCopyKeywords->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("A\r\nc\r\n"));
 
     // Ctrl+V with the keyword list focused merges into the folder list; no photo changes.
     QGuiApplication::clipboard()->setText(QStringLiteral("new\nC\n"));
     QTest::keyClick(keywordList(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(fWindow->GlobalKeywordList.Strings(), (QStringList { "A", "b", "c", "new" }));
+    EXPECT_EQ(fWindow->session().keywords().Strings(), (QStringList { "A", "b", "c", "new" }));
     EXPECT_EQ(fWindow->statusPanel(0)->text(), QStringLiteral("Keywords: 4"));
     EXPECT_EQ(photoKeywords(0), (QStringList { "A", "b" }));
 }
@@ -244,7 +258,7 @@ TEST_F(KeywordCommandsTest, ReplaceChangingOnlyTheCaseTakesTheNewSpellingEverywh
     WaitForExifToolIdle();
     EXPECT_EQ(ReadKeywordsWithExifTool(folder + QStringLiteral("/p1.jpg")), (QStringList { "Beach", "dog" }));
     EXPECT_EQ(ReadKeywordsWithExifTool(folder + QStringLiteral("/p2.jpg")), QStringList { "Beach" });
-    EXPECT_EQ(fWindow->GlobalKeywordList.Strings(), (QStringList { "Beach", "dog" }));
+    EXPECT_EQ(fWindow->session().keywords().Strings(), (QStringList { "Beach", "dog" }));
     EXPECT_EQ(keywordList()->itemTexts(), (QStringList { "Beach", "dog" }));
 }
 
@@ -273,9 +287,9 @@ TEST_F(KeywordCommandsTest, DeleteOneKeywordByDoubleClickAndAllKeywords)
     EXPECT_TRUE(ReadKeywordsWithExifTool(folder + QStringLiteral("/p1.jpg")).isEmpty());
     EXPECT_TRUE(ReadKeywordsWithExifTool(folder + QStringLiteral("/p2.jpg")).isEmpty());
     // The folder keyword list keeps them until it is refreshed from the photos.
-    EXPECT_EQ(fWindow->GlobalKeywordList.Count(), 4);
+    EXPECT_EQ(fWindow->session().keywords().Count(), 4);
     commands().aRefreshKeywordsFromImages->trigger();
-    EXPECT_TRUE(fWindow->GlobalKeywordList.IsEmpty());
+    EXPECT_TRUE(fWindow->session().keywords().IsEmpty());
 
     // Without keywords on the selected photos the dialogs do not open at all.
     commands().aDeleteKeyWord->trigger();
@@ -300,7 +314,7 @@ TEST_F(KeywordCommandsTest, KeywordListCommandsFilesAndFolders)
     EXPECT_EQ(Settings().LastKeywordsFileFolder(), fDir.path() + QLatin1Char('/'));
 
     // Remove from the list: gone from the folder list too, so a new filter does not bring it back.
-    keywordList()->item(0)->setSelected(true);
+    ctrlClickKeyword(0);
     commands().aRemoveKeywordFromList->trigger();
     fWindow->keywordPanel()->edFilter->clear();
     EXPECT_EQ(keywordList()->itemTexts(), QStringList { "Cat" });
@@ -315,16 +329,16 @@ TEST_F(KeywordCommandsTest, KeywordListCommandsFilesAndFolders)
         16));
     otherFile.close();
     ASSERT_TRUE(keywordCommands().loadKeywordsFrom(saved, false));
-    EXPECT_EQ(fWindow->GlobalKeywordList.Strings(), (QStringList { "Cat", "dog" }));
+    EXPECT_EQ(fWindow->session().keywords().Strings(), (QStringList { "Cat", "dog" }));
     ASSERT_TRUE(keywordCommands().loadKeywordsFrom(other, true));
-    EXPECT_EQ(fWindow->GlobalKeywordList.Strings(), (QStringList { "Cat", "dog", "owl" }));
+    EXPECT_EQ(fWindow->session().keywords().Strings(), (QStringList { "Cat", "dog", "owl" }));
     EXPECT_EQ(keywordList()->itemTexts(), (QStringList { "Cat", "dog", "owl" }));
 
     // A photo chosen by mistake: a message, and the list stays as it was.
     EXPECT_FALSE(keywordCommands().loadKeywordsFrom(folder + QStringLiteral("/p1.jpg"), false));
     ASSERT_EQ(fPrompter.messages.size(), 1);
     EXPECT_TRUE(fPrompter.messages.at(0).contains(QStringLiteral("p1.jpg")));
-    EXPECT_EQ(fWindow->GlobalKeywordList.Strings(), (QStringList { "Cat", "dog", "owl" }));
+    EXPECT_EQ(fWindow->session().keywords().Strings(), (QStringList { "Cat", "dog", "owl" }));
 
     // Keywords of another folder's photos, read through ExifTool.
     const QString elsewhere = fDir.filePath(QStringLiteral("Elsewhere/sub"));
@@ -333,8 +347,28 @@ TEST_F(KeywordCommandsTest, KeywordListCommandsFilesAndFolders)
     RunExifTool({ QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-IPTC:Keywords+=Elk"),
         elsewhere + QStringLiteral("/x.JPG") });
     keywordCommands().appendKeywordsFromFolder(fDir.filePath(QStringLiteral("Elsewhere")));
-    EXPECT_EQ(fWindow->GlobalKeywordList.Strings(), (QStringList { "Cat", "dog", "Elk", "owl" }));
+    EXPECT_EQ(fWindow->session().keywords().Strings(), (QStringList { "Cat", "dog", "Elk", "owl" }));
     EXPECT_EQ(fWindow->currentFolderName(), folder);
+}
+
+// The views follow the session's announcements; a write that ends in the background must be
+// announced again once its photos are read back, or the grid keeps showing the old keywords.
+TEST_F(KeywordCommandsTest, ABackgroundWriteIsAnnouncedAgainOnceItsPhotosAreReadBack)
+{
+    openFolder(QStringLiteral("Announce"), { { "Old" }, {} });
+    TFolderSession &session = fWindow->session();
+    int announcements = 0;
+    QStringList keywordsWhenAnnounced;
+    QObject::connect(&session, &TFolderSession::photosChanged, [&] {
+        ++announcements;
+        keywordsWhenAnnounced = photoKeywords(0);
+    });
+    select({ 0 });
+    session.changeKeywords({ QStringLiteral("Sea") }, koAddAppend);
+    const int atOnce = announcements;
+    EXPECT_GE(atOnce, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return announcements > atOnce; }, 20000));
+    EXPECT_EQ(keywordsWhenAnnounced, (QStringList { "Old", "Sea" }));
 }
 
 TEST_F(KeywordCommandsTest, AddNewKeywordIsShownAndSelectedDespiteTheFilter)
@@ -348,7 +382,7 @@ TEST_F(KeywordCommandsTest, AddNewKeywordIsShownAndSelectedDespiteTheFilter)
         QTest::keyClick(edit, Qt::Key_Return);
     });
     commands().aAddNewKeyword->trigger();
-    EXPECT_EQ(fWindow->GlobalKeywordList.Strings(), (QStringList { "apple", "Kiwi", "pear" }));
+    EXPECT_EQ(fWindow->session().keywords().Strings(), (QStringList { "apple", "Kiwi", "pear" }));
     EXPECT_EQ(keywordList()->itemTexts(), (QStringList { "apple", "Kiwi", "pear" }));
     EXPECT_EQ(keywordList()->selectedTexts(), QStringList { "Kiwi" });
     EXPECT_EQ(fWindow->statusPanel(0)->text(), QStringLiteral("Keywords: 3"));

@@ -1,4 +1,6 @@
 // The keyword panel: the filter edit over the keyword list, the recent list and the columns.
+#include "ui/main/foldersession.h"
+#include "ui/main/keywordlistmodel.h"
 #include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 
@@ -12,31 +14,74 @@
 namespace orvane {
 namespace {
 
-QStringList texts(const TKeywordListBox *list)
+template<typename List>
+QStringList texts(const List *list)
 {
     return list->itemTexts();
 }
 
 TEST(KeywordPanel, FilterTextKeepsKeywordsContainingItIgnoringCase)
 {
+    TFolderSession session;
+    TKeywordListModel model(&session);
     TKeywordPanel panel;
-    const TKwStringList global(QStringList{"Cat", "cable", "Vacation", "Dog", "CAB"});
+    panel.setKeywordModel(&model);
+    session.setKeywords(TKwStringList(QStringList{"Cat", "cable", "Vacation", "Dog", "CAB"}));
     panel.edFilter->setText(QStringLiteral("ca"));
-    panel.fillKeywordList(global);
     EXPECT_EQ(texts(panel.ListBoxKeywords), (QStringList{"CAB", "cable", "Cat", "Vacation"}));
 
     panel.edFilter->setText(QString());
-    panel.fillKeywordList(global);
     EXPECT_EQ(panel.ListBoxKeywords->count(), 5);
 
     // Full Unicode upper-casing: "ß" matches "SS"; no trimming of the filter text.
-    const TKwStringList german(QStringList{"Straße", "Strasse", "Rose"});
+    session.setKeywords(TKwStringList(QStringList{"Straße", "Strasse", "Rose"}));
     panel.edFilter->setText(QStringLiteral("STRASS"));
-    panel.fillKeywordList(german);
     EXPECT_EQ(texts(panel.ListBoxKeywords), (QStringList{"Strasse", "Straße"}));
     panel.edFilter->setText(QStringLiteral(" rose"));
-    panel.fillKeywordList(german);
     EXPECT_TRUE(texts(panel.ListBoxKeywords).isEmpty());
+}
+
+// The list follows every change of the session's list row by row: rows that stay keep their
+// selection, a respelt keyword shows its new spelling, and the filter applies to rows that arrive.
+TEST(KeywordPanel, KeywordListFollowsTheSessionAndKeepsTheSelection)
+{
+    TFolderSession session;
+    TKeywordListModel model(&session);
+    TKeywordPanel panel;
+    panel.setKeywordModel(&model);
+    TKeywordListView *list = panel.ListBoxKeywords;
+    session.setKeywords(TKwStringList(QStringList{"beach", "dog", "sea"}));
+    list->selectKeywords({"dog", "sea"});
+
+    session.addKeywords(TKwStringList(QStringList{"cat", "zoo", "Apple"}));
+    EXPECT_EQ(texts(list), (QStringList{"Apple", "beach", "cat", "dog", "sea", "zoo"}));
+    EXPECT_EQ(list->selectedTexts(), (QStringList{"dog", "sea"}));
+
+    session.removeKeywords({"beach", "SEA"});
+    session.putKeyword(QStringLiteral("DOG"));
+    EXPECT_EQ(texts(list), (QStringList{"Apple", "cat", "DOG", "zoo"}));
+    EXPECT_TRUE(list->selectedTexts().isEmpty());
+
+    panel.edFilter->setText(QStringLiteral("o"));
+    EXPECT_EQ(texts(list), (QStringList{"DOG", "zoo"}));
+    session.addKeywords(TKwStringList(QStringList{"owl", "yak"}));
+    EXPECT_EQ(texts(list), (QStringList{"DOG", "owl", "zoo"}));
+    // A keyword kept visible shows despite the filter until the filter text changes.
+    panel.keepKeywordVisible(QStringLiteral("yak"));
+    EXPECT_EQ(texts(list), (QStringList{"DOG", "owl", "yak", "zoo"}));
+    panel.edFilter->setText(QStringLiteral("ow"));
+    EXPECT_EQ(texts(list), (QStringList{"owl"}));
+
+    // A whole new list is taken at once.
+    QStringList many;
+    for (int i = 0; i < 100; ++i) {
+        many.append(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')));
+    }
+    session.setKeywords(TKwStringList(many));
+    panel.edFilter->clear();
+    EXPECT_EQ(texts(list), many);
+    session.setKeywords(TKwStringList());
+    EXPECT_EQ(list->count(), 0);
 }
 
 TEST(KeywordPanel, EscapeAndTheXButtonClearTheFilterAndRefill)

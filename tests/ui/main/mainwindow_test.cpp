@@ -9,6 +9,7 @@
 #include "support/testjpeg.h"
 #include "ui/widgets/fontchooser.h"
 #include "ui/main/commands.h"
+#include "ui/main/foldersession.h"
 #include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/main/imageviewer.h"
@@ -83,7 +84,7 @@ TEST_F(MainWindowTest, StartsEmptyAndOpensAFolderWithItsKeywords)
 
     window.OpenFolder(folder, false);
     EXPECT_EQ(window.fileSet().CountFiltered(), 3);
-    EXPECT_EQ(window.GlobalKeywordList.Strings(), (QStringList{"Beach", "Zürich"}));
+    EXPECT_EQ(window.session().keywords().Strings(), (QStringList{"Beach", "Zürich"}));
     EXPECT_EQ(window.statusPanel(0)->text(), QStringLiteral("Keywords: 2"));
     EXPECT_EQ(window.statusPanel(1)->text(), QStringLiteral("Files: 3"));
     EXPECT_EQ(window.windowIconText(), QStringLiteral("Trip"));
@@ -177,7 +178,7 @@ TEST_F(MainWindowTest, DropWritesTheKeywordsToTheSelectedPhotosThroughExifTool)
     TfmMain window;
     window.OpenFolder(folder, false);
     ASSERT_EQ(window.fileSet().CountFiltered(), 3);
-    const TKwStringList globalBefore = window.GlobalKeywordList;
+    const TKwStringList globalBefore = window.session().keywords();
 
     window.fileSet().FilesFiltered(0)->Selected = true;
     window.fileSet().FilesFiltered(2)->Selected = true;
@@ -192,7 +193,7 @@ TEST_F(MainWindowTest, DropWritesTheKeywordsToTheSelectedPhotosThroughExifTool)
     EXPECT_EQ(window.LastDragDropKeywordList.Strings(), (QStringList{"Beach", "Zürich"}));
     EXPECT_EQ(window.keywordPanel()->recentCount(QStringLiteral("Beach")), 1);
     // The dropped keywords came from the keyword list, which the drop leaves alone.
-    EXPECT_EQ(window.GlobalKeywordList, globalBefore);
+    EXPECT_EQ(window.session().keywords(), globalBefore);
     EXPECT_TRUE(fPrompter.messages.isEmpty());
 }
 
@@ -207,7 +208,7 @@ TEST_F(MainWindowTest, SelectAllActsWhereTheKeyboardFocusIs)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     window.OpenFolder(folder, false);
 
-    TKeywordListBox *list = window.keywordPanel()->ListBoxKeywords;
+    TKeywordListView *list = window.keywordPanel()->ListBoxKeywords;
     list->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }));
     window.commands().aSelectAll->trigger();
@@ -364,7 +365,7 @@ TEST_F(MainWindowTest, TheKeywordListFontChooserShowsTheListsFaceWithoutAColourR
     TfmMain window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    TKeywordListBox *list = window.keywordPanel()->ListBoxKeywords;
+    TKeywordListView *list = window.keywordPanel()->ListBoxKeywords;
     QFont missing = list->font();
     missing.setFamily(QStringLiteral("No Such Face")); // as a stored "Tahoma" is on most systems
     list->setFont(missing);

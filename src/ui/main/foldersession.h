@@ -1,0 +1,74 @@
+// The open folder as one owner: its photos, the folder's keyword list and the keyword filter. Every
+// change goes through here and is announced, so the views follow instead of being told by hand.
+#pragma once
+
+#include "core/exiftool/keywordwriter.h"
+#include "core/model/fileset.h"
+#include "core/model/keywordfilter.h"
+#include "core/model/kwstringlist.h"
+#include "core/session/keywordchange.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace orvane {
+
+class TFolderSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TFolderSession(QObject *parent = nullptr);
+    // Lets a background keyword write finish before its records go.
+    ~TFolderSession() override;
+
+    TFileSet &fileSet() { return *fFileSet; }
+    const TFileSet &fileSet() const { return *fFileSet; }
+
+    // Empties the photo set, loads the folder (thumbnails, keywords) and takes the folder's
+    // keyword list from the photos.
+    void openFolder(const QString &folder, bool forceRecreateThumbs);
+    // Changes the keywords of the selected shown photos (see ChangeKeywordsInSelectedFiles). A
+    // write that ends in the background is announced again once its photos are read back.
+    void changeKeywords(const QStringList &keywords, TKeywordOperation operation);
+    // Moves the selected photos to the trash; failedPath names the first that could not go.
+    // beforeShown runs once the files are gone but before the views hear of it, while they still
+    // show the old layout.
+    void deleteSelectedFiles(QString &failedPath, const std::function<void()> &beforeShown = {});
+
+    // The folder's keyword list, in keyword order.
+    const TKwStringList &keywords() const { return fKeywords; }
+    void setKeywords(const TKwStringList &keywords);
+    void addKeywords(const TKwStringList &keywords);
+    // Adds the keyword; an entry differing only in case takes this spelling.
+    void putKeyword(const QString &keyword);
+    void removeKeywords(const QStringList &keywords);
+    // The list becomes the keywords the photos hold.
+    void keywordsFromPhotos();
+
+    // Edited in place by the filter dialogs; applyFilter shows the photos it keeps.
+    TKeywordFilter &filter() { return fFilter; }
+    void applyFilter();
+    void clearFilter();
+    // Shows only the selected photos; nothing happens without a selection.
+    void showOnlySelected();
+
+Q_SIGNALS:
+    // Photos were added, removed or re-read, or their keywords changed.
+    void photosChanged();
+    // The folder's keyword list changed.
+    void keywordsChanged();
+    // Another set of photos is shown.
+    void filterChanged();
+
+private:
+    std::unique_ptr<TFileSet> fFileSet;
+    TKwStringList fKeywords;
+    TKeywordFilter fFilter;
+};
+
+} // namespace orvane
