@@ -1,6 +1,6 @@
 // Writing a keyword to many photos that carry IPTC and XMP: with XMP kept in step (IPTC, XMP
 // dc:subject and the IPTC digest written) against IPTC alone, on fresh copies of the same photos,
-// rounds interleaved so both see the same machine. Goal: in step costs at most 10% more.
+// rounds interleaved (and their order alternated) so both see the same machine. Goal: in step costs at most 10% more.
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordreader.h"
@@ -121,8 +121,16 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "could not copy the photos\n");
             return 1;
         }
-        const qint64 offMs = TimeWrite(off, false);
-        const qint64 onMs = TimeWrite(on, true);
+        // Alternate which goes first, so neither always finds the caches warmer.
+        qint64 offMs = 0;
+        qint64 onMs = 0;
+        if (round % 2 == 0) {
+            offMs = TimeWrite(off, false);
+            onMs = TimeWrite(on, true);
+        } else {
+            onMs = TimeWrite(on, true);
+            offMs = TimeWrite(off, false);
+        }
         if (offMs < 0 || onMs < 0) {
             std::fprintf(stderr, "a write did not reach every photo\n");
             return 1;
