@@ -5,7 +5,7 @@
 #include "core/model/fileinfo.h"
 #include "core/thumbs/thumbsbatch.h"
 
-#include <turbojpeg.h>
+#include "benchjpeg.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,41 +13,16 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::CpuSeconds;
+using orvane::bench::SmallJpeg;
 
 namespace {
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QByteArray SmallJpeg()
-{
-    constexpr int kSide = 32;
-    std::vector<unsigned char> pixels(kSide * kSide * 3);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = static_cast<unsigned char>((i * 13) & 0xFF);
-    }
-    tjhandle handle = tjInitCompress();
-    unsigned char *jpeg = nullptr;
-    unsigned long size = 0;
-    tjCompress2(handle, pixels.data(), kSide, 0, kSide, TJPF_RGB, &jpeg, &size, TJSAMP_420, 85, 0);
-    QByteArray bytes(reinterpret_cast<const char *>(jpeg), qsizetype(size));
-    tjFree(jpeg);
-    tjDestroy(handle);
-    return bytes;
-}
 
 // One photo per album folder: cover.jpg in each, or a name of its own.
 std::vector<std::unique_ptr<TFileInfo>> MakeAlbums(const QString &root, int count, const QByteArray &jpeg,
@@ -124,7 +99,7 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir root;
-    const QByteArray jpeg = SmallJpeg();
+    const QByteArray jpeg = SmallJpeg(32, 32);
     const auto same = MakeAlbums(root.path() + QStringLiteral("/same"), count, jpeg, true);
     const auto distinct = MakeAlbums(root.path() + QStringLiteral("/distinct"), count, jpeg, false);
     const QString sameCache = root.path() + QStringLiteral("/cache-same/T50_50/");

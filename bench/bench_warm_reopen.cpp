@@ -12,7 +12,7 @@
 #include "core/thumbs/thumbcache.h"
 #include "core/platform/datafolder.h"
 
-#include <turbojpeg.h>
+#include "benchjpeg.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,42 +23,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <functional>
 #include <cstdio>
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::CpuSeconds;
+using orvane::bench::SmallJpeg;
 
 namespace {
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QByteArray SmallJpeg()
-{
-    constexpr int kWidth = 48;
-    constexpr int kHeight = 32;
-    std::vector<unsigned char> pixels(kWidth * kHeight * 3);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = static_cast<unsigned char>((i * 7) & 0xFF);
-    }
-    tjhandle handle = tjInitCompress();
-    unsigned char *jpeg = nullptr;
-    unsigned long size = 0;
-    tjCompress2(handle, pixels.data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 85, 0);
-    QByteArray bytes(reinterpret_cast<const char *>(jpeg), qsizetype(size));
-    tjFree(jpeg);
-    tjDestroy(handle);
-    return bytes;
-}
 
 const QStringList kKeywords{QStringLiteral("Beach"), QStringLiteral("Holiday 2023"), QStringLiteral("Smith, John")};
 
@@ -67,7 +41,7 @@ QByteArray TaggedJpeg(const QString &scratch)
 {
     const QString path = scratch + QStringLiteral("/tagged.jpg");
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SmallJpeg()) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(SmallJpeg(48, 32)) < 0) {
         std::exit(1);
     }
     file.close();

@@ -1,36 +1,50 @@
-// Small photos for benchmarks.
+// Small photos and CPU time for benchmarks.
 #include "benchjpeg.h"
 
 #include <turbojpeg.h>
 
 #include <QFile>
 
+#include <sys/resource.h>
+
 #include <vector>
 
 namespace orvane::bench {
 
-bool WriteSmallJpeg(const QString &path, int seed)
+QByteArray SmallJpeg(int width, int height, int seed)
 {
-    constexpr int kSize = 64;
-    std::vector<unsigned char> pixels(kSize * kSize * 3);
+    std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 3);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<unsigned char>((i * 7 + std::size_t(seed) * 13) & 0xFF);
     }
     tjhandle handle = tjInitCompress();
+    if (!handle) {
+        return {};
+    }
     unsigned char *jpeg = nullptr;
     unsigned long size = 0;
-    bool ok = handle
-              && tjCompress2(handle, pixels.data(), kSize, 0, kSize, TJPF_RGB, &jpeg, &size, TJSAMP_420, 85, 0) == 0;
-    if (ok) {
-        QFile file(path);
-        ok = file.open(QIODevice::WriteOnly)
-             && file.write(reinterpret_cast<const char *>(jpeg), qint64(size)) == qint64(size);
+    QByteArray bytes;
+    if (tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420, 85, 0) == 0) {
+        bytes = QByteArray(reinterpret_cast<const char *>(jpeg), qsizetype(size));
     }
     tjFree(jpeg);
-    if (handle) {
-        tjDestroy(handle);
-    }
-    return ok;
+    tjDestroy(handle);
+    return bytes;
+}
+
+bool WriteSmallJpeg(const QString &path, int seed)
+{
+    const QByteArray bytes = SmallJpeg(64, 64, seed);
+    QFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace orvane::bench

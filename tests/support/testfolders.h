@@ -39,5 +39,9 @@ private:
 QByteArray readFile(const QString &path);
 // Writes bytes as the whole content of a file; false when that failed.
 bool writeFile(const QString &path, const QByteArray &bytes);
+// The permission bits of a file or folder, links not followed; 0xFFFF when it cannot be examined.
+unsigned modeOf(const QString &path);
+// Sets the permission bits; false when that failed.
+bool setMode(const QString &path, unsigned mode);
 
 } // namespace orvane::test

@@ -28,8 +28,8 @@ bool makeFolder(const QByteArray &path)
     return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
 }
 
-// Creates each missing folder of an absolute path with mode 0700, as the base directory
-// specification asks for the user's data folder.
+// Creates each missing folder of an absolute path with mode 0700, private as the user's data
+// folder must be.
 bool makePrivatePath(const QByteArray &path)
 {
     qsizetype from = 1;

@@ -1,5 +1,5 @@
-// Moving files to the desktop trash as the freedesktop.org trash specification lays it out: the
-// home trash for files on its own file system, the trash of the file's own volume otherwise.
+// Moving files to the desktop trash the way file managers expect to find them: the home trash for
+// files on its own file system, the trash of the file's own volume otherwise.
 #pragma once
 
 #include <QByteArray>

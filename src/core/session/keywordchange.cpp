@@ -79,12 +79,6 @@ void CollectErrors(const TExifToolCommand &command, const QList<TPhotoWrite> &ph
     }
 }
 
-std::function<void()> &RecordsChangedHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
 const QString &FailedToStartText()
 {
     static const QString text = QStringLiteral("Execute ExifTool.exe failed.");
@@ -157,10 +151,9 @@ void RestorePhotos(TFileSet &fileSet, const QList<TPhotoWrite> &photos, QList<TW
 }
 
 // Makes every record of the write show what its file holds and tells the user once which photos
-// kept their old keywords. later: the write's call has long returned, so whoever shows the
-// records must hear of the change.
+// kept their old keywords. done tells the caller, who shows the records, that they changed.
 void FinishWrite(TFileSet &fileSet, const QList<TPhotoWrite> &photos, QList<TWriteProblem> problems,
-                 const TWriteOutcome &outcome, bool later, const TKeywordWriteDone &done)
+                 const TWriteOutcome &outcome, const TKeywordWriteDone &done)
 {
     ApplyKeywordRows(fileSet, outcome.readBack);
     QHash<QString, const TKeywordRow *> rows;
@@ -182,9 +175,6 @@ void FinishWrite(TFileSet &fileSet, const QList<TPhotoWrite> &photos, QList<TWri
     }
     for (const TWriteProblem &problem : std::as_const(problems)) {
         report.Failed.append(problem.path);
-    }
-    if (later && RecordsChangedHandler()) {
-        RecordsChangedHandler()();
     }
     const QString message = ProblemsMessage(problems, outcome.leftovers);
     if (!message.isEmpty()) {
@@ -261,7 +251,7 @@ void WriteInBackground(TFileSet &fileSet, const QStringList &keywordsToChangeLis
         }
     }
     if (share.photos.isEmpty()) {
-        FinishWrite(fileSet, {}, problems, {}, false, done);
+        FinishWrite(fileSet, {}, problems, {}, done);
         return;
     }
     const QString folder = ArgumentFileFolder();
@@ -280,7 +270,7 @@ void WriteInBackground(TFileSet &fileSet, const QStringList &keywordsToChangeLis
             lock->Release();
         };
         followUp.onFinished = [&fileSet, photos, problems, outcome, done](TExifToolCommand &) {
-            FinishWrite(fileSet, photos, problems, *outcome, true, done);
+            FinishWrite(fileSet, photos, problems, *outcome, done);
         };
         started = RunExifToolInBackground(std::move(command), KeywordOperationCaption(ko), std::move(followUp));
     }
@@ -288,7 +278,7 @@ void WriteInBackground(TFileSet &fileSet, const QStringList &keywordsToChangeLis
         QFile::remove(share.argumentFile);
         ShowMessage(FailedToStartText());
         RestorePhotos(fileSet, share.photos, problems);
-        FinishWrite(fileSet, {}, problems, {}, false, done);
+        FinishWrite(fileSet, {}, problems, {}, done);
     }
 }
 
@@ -339,15 +329,10 @@ void WriteInParallel(TFileSet &fileSet, const QStringList &keywordsToChangeList,
         outcome.readBack = ReadKeywordRows(PathsOf(written));
         outcome.leftovers = LeftoverTemporaryFiles(written);
     }
-    FinishWrite(fileSet, written, problems, outcome, false, done);
+    FinishWrite(fileSet, written, problems, outcome, done);
 }
 
 } // namespace
-
-void SetKeywordRecordsChangedHandler(std::function<void()> handler)
-{
-    RecordsChangedHandler() = std::move(handler);
-}
 
 bool ConfirmDeletion(const TFileSet &fileSet)
 {

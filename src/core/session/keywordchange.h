@@ -38,11 +38,6 @@ using TKeywordWriteDone = std::function<void(const TKeywordWriteReport &)>;
 void ChangeKeywordsInSelectedFiles(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko,
                                    TKeywordWriteDone done = {});
 
-// Called on the main thread when records were changed after the call above had returned: a
-// background write ended and its photos were read back. The main window repaints its grid and
-// keyword list. An empty handler removes it.
-void SetKeywordRecordsChangedHandler(std::function<void()> handler);
-
 // Asks, as the ConfirmKeywordDel setting wants, whether keywords may be deleted from the selected
 // photos; true means go on.
 bool ConfirmDeletion(const TFileSet &fileSet);

@@ -317,13 +317,18 @@ private:
 
 // A protected photo and a text file named .jpg among good photos: the good ones take the change,
 // the others are read again so their records show what the files hold, and the user hears once.
-void CheckFailedFilesAreReadAgain(TFileSet &fileSet, const QString &locked, const QString &text, bool parallel)
+void CheckFailedFilesAreReadAgain(TFileSet &fileSet, const QString &locked, const QString &text, bool parallel,
+                                  int *doneCalls = nullptr)
 {
     for (int i = 0; i < fileSet.CountAll(); ++i) {
         fileSet.FilesAll(i)->KeywordList.Add(QStringLiteral("Old"));
         fileSet.FilesAll(i)->IsEncodeFlagMissing = true;
     }
-    ChangeKeywordsInSelectedFiles(fileSet, {QStringLiteral("New")}, koAddAppend);
+    ChangeKeywordsInSelectedFiles(fileSet, {QStringLiteral("New")}, koAddAppend, [doneCalls](const TKeywordWriteReport &) {
+        if (doneCalls) {
+            ++*doneCalls;
+        }
+    });
     if (parallel) {
         EXPECT_FALSE(ExifToolRunning());
     }
@@ -368,9 +373,7 @@ TEST_F(KeywordWriterTest, FilesExifToolCouldNotUpdateAreReadAgainAndReported)
         GTEST_SKIP() << "chattr +i is not available here, so no file can be kept from root";
     }
     int changedCalls = 0;
-    SetKeywordRecordsChangedHandler([&changedCalls] { ++changedCalls; });
-    CheckFailedFilesAreReadAgain(fileSet, locked, text, false);
-    SetKeywordRecordsChangedHandler({});
+    CheckFailedFilesAreReadAgain(fileSet, locked, text, false, &changedCalls);
     EXPECT_EQ(changedCalls, 1);
     ASSERT_EQ(fPrompter.messages.size(), 1);
     EXPECT_EQ(fPrompter.messages.first(),

@@ -18,21 +18,12 @@ using namespace orvane;
 
 namespace {
 
+using test::modeOf;
 using test::readFile;
+using test::setMode;
 using test::writeFile;
 
 constexpr uid_t kNobody = 65534;
-
-unsigned modeOf(const QString &path)
-{
-    struct stat st{};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
-}
-
-bool setMode(const QString &path, unsigned mode)
-{
-    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
 
 class PrivateFolder : public ::testing::Test
 {

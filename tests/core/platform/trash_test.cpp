@@ -1,5 +1,5 @@
-// The desktop trash: home trash made when missing, records as the trash specification writes
-// them, and the trash of another file system or a refusal, never a move anywhere else.
+// The desktop trash: home trash made when missing, records as file managers read them, and the
+// trash of another file system or a refusal, never a move anywhere else.
 #include "core/platform/trash.h"
 
 #include "support/testfolders.h"
@@ -21,14 +21,9 @@
 namespace orvane {
 namespace {
 
+using test::modeOf;
 using test::readFile;
 using test::writeFile;
-
-int modeOf(const QString &path)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 QString pathKey(const QByteArray &record)
 {
@@ -36,7 +31,7 @@ QString pathKey(const QByteArray &record)
     return key.match(QString::fromLatin1(record)).captured(1);
 }
 
-TEST(TrashInfoTest, TheSpecificationsExampleRecord)
+TEST(TrashInfoTest, TheStandardExampleRecord)
 {
     const QDateTime when(QDate(2004, 8, 31), QTime(22, 32, 8));
     EXPECT_EQ(TrashInfoText("foo/bar/meow.bmp", when),
@@ -76,7 +71,7 @@ TEST(MoveFileToTrashTest, MakesTheHomeTrashAndRecordsTheEncodedPath)
     // The same name again gets a name of its own, with a record of its own.
     EXPECT_EQ(readFile(trash + QStringLiteral("/files/50% off.2.jpg")), "twin");
     for (const QString &folder : {dataHome, trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}) {
-        EXPECT_EQ(modeOf(folder), 0700) << folder.toStdString();
+        EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
     }
     EXPECT_TRUE(QDir(folders.filePath(QStringLiteral("tmp"))).isEmpty());
 
@@ -181,7 +176,7 @@ TEST(MoveFileToTrashTest, AnotherFileSystemUsesItsOwnTrashOrRefuses)
     const QString first = volume.photo(QStringLiteral("first.jpg"));
     ASSERT_TRUE(MoveFileToTrash(first, &error)) << error.toStdString();
     EXPECT_EQ(readFile(uidTrash + QStringLiteral("/files/first.jpg")), "first.jpg");
-    EXPECT_EQ(modeOf(uidTrash), 0700);
+    EXPECT_EQ(modeOf(uidTrash), 0700u);
     // Records on a volume hold the path from its top folder.
     EXPECT_EQ(pathKey(readFile(uidTrash + QStringLiteral("/info/first.jpg.trashinfo"))), volume.relative(first));
 
@@ -191,7 +186,7 @@ TEST(MoveFileToTrashTest, AnotherFileSystemUsesItsOwnTrashOrRefuses)
     ASSERT_TRUE(MoveFileToTrash(second, &error)) << error.toStdString();
     const QString sharedOwn = shared + QStringLiteral("/%1").arg(::getuid());
     EXPECT_EQ(readFile(sharedOwn + QStringLiteral("/files/second.jpg")), "second.jpg");
-    EXPECT_EQ(modeOf(sharedOwn), 0700);
+    EXPECT_EQ(modeOf(sharedOwn), 0700u);
     EXPECT_EQ(pathKey(readFile(sharedOwn + QStringLiteral("/info/second.jpg.trashinfo"))), volume.relative(second));
     // Nothing of either went to the home trash.
     EXPECT_TRUE(QDir(folders.filePath(QStringLiteral("share"))).isEmpty());

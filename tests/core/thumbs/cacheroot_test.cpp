@@ -27,16 +27,11 @@ using namespace orvane;
 
 namespace {
 
+using test::modeOf;
 using test::readFile;
 using test::writeFile;
 
 constexpr uid_t kNobody = 65534;
-
-unsigned modeOf(const QString &path)
-{
-    struct stat st{};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
-}
 
 // Gives a file, folder or link to the second user, as if that user had made it.
 bool giveToNobody(const QString &path)

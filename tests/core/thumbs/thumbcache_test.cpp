@@ -22,15 +22,9 @@ using namespace orvane;
 
 namespace {
 
+using test::modeOf;
 using test::readFile;
 using test::writeFile;
-
-// The permission bits of a file or folder, links not followed.
-unsigned modeOf(const QString &path)
-{
-    struct stat st{};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
-}
 
 class ThumbCache : public ::testing::Test
 {
