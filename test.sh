@@ -13,4 +13,9 @@ cd "$ORVANE_BUILD"
 set +e
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 status=$?
+cd "$ORVANE_ROOT"
+# After the tests, so that a formatting slip never hides what they say.
+if ! tools/check-format.sh; then
+    [ $status -eq 0 ] && status=1
+fi
 exit $status

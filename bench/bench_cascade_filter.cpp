@@ -3,6 +3,7 @@
 // of 2,000 (records built in memory). The reference, measured in the same run, is one bare walk
 // over every photo's keyword list looking up one keyword: the least work any pick must do.
 #include "core/model/fileset.h"
+#include "core/platform/datafolder.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/cascade.h"
 #include "ui/dialogs/cascadefilterdialog.h"
@@ -10,7 +11,6 @@
 #include "ui/main/filtercommands.h"
 #include "ui/main/foldersession.h"
 #include "ui/main/mainwindow.h"
-#include "core/platform/datafolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,10 +54,12 @@ double MedianMs(int runs, const std::function<void(int)> &before, const std::fun
 // Words that look like keywords: a syllable pair and a number, unique per index.
 QString VocabularyWord(int index)
 {
-    static const char *const syllables[] = {"sky", "sea", "tree", "boat", "moun", "rock", "lake", "city", "snow", "sun",
-                                            "dog", "cat", "road", "bird", "leaf", "sand", "wave", "hill", "star", "fog"};
+    static const char *const syllables[] = {"sky",  "sea",  "tree", "boat", "moun", "rock", "lake",
+                                            "city", "snow", "sun",  "dog",  "cat",  "road", "bird",
+                                            "leaf", "sand", "wave", "hill", "star", "fog"};
     return QStringLiteral("%1%2 %3")
-        .arg(QString::fromLatin1(syllables[index % 20]).toUpper().left(1) + QString::fromLatin1(syllables[index % 20]).mid(1))
+        .arg(QString::fromLatin1(syllables[index % 20]).toUpper().left(1)
+             + QString::fromLatin1(syllables[index % 20]).mid(1))
         .arg(QString::fromLatin1(syllables[(index / 20) % 20]))
         .arg(index);
 }
@@ -74,7 +76,8 @@ void FillPhotos(TFileSet &files, int photoCount, const QStringList &vocabulary)
     }
     QRandomGenerator random(20240611);
     for (int p = 0; p < photoCount; ++p) {
-        TFileInfo *photo = files.Add(QStringLiteral("/photos/%1/IMG_%2.jpg").arg(p / 500).arg(p, 5, 10, QLatin1Char('0')));
+        TFileInfo *photo =
+            files.Add(QStringLiteral("/photos/%1/IMG_%2.jpg").arg(p / 500).arg(p, 5, 10, QLatin1Char('0')));
         const int count = 5 + int(random.bounded(11));
         QStringList keywords;
         while (keywords.size() < count) {
@@ -107,9 +110,12 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("photos"), QStringLiteral("Number of photos."), QStringLiteral("n"), QStringLiteral("10000")});
-    parser.addOption({QStringLiteral("keywords"), QStringLiteral("Vocabulary size."), QStringLiteral("n"), QStringLiteral("2000")});
-    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs per measurement."), QStringLiteral("n"), QStringLiteral("21")});
+    parser.addOption(
+        {QStringLiteral("photos"), QStringLiteral("Number of photos."), QStringLiteral("n"), QStringLiteral("10000")});
+    parser.addOption(
+        {QStringLiteral("keywords"), QStringLiteral("Vocabulary size."), QStringLiteral("n"), QStringLiteral("2000")});
+    parser.addOption(
+        {QStringLiteral("runs"), QStringLiteral("Runs per measurement."), QStringLiteral("n"), QStringLiteral("21")});
     parser.process(app);
     const int photoCount = parser.value(QStringLiteral("photos")).toInt();
     const int vocabularySize = parser.value(QStringLiteral("keywords")).toInt();
@@ -140,14 +146,16 @@ int main(int argc, char **argv)
 
     // Reference: one walk over all photos looking up one keyword in each keyword list.
     volatile int sink = 0;
-    const double reference = MedianMs(runs, [](int) {}, [&](int run) {
-        const QString &keyword = vocabulary.at(run % 50);
-        int found = 0;
-        for (int i = 0; i < files.CountAll(); ++i) {
-            found += files.FilesAll(i)->KeywordList.ContainsString(keyword) ? 1 : 0;
-        }
-        sink = found;
-    });
+    const double reference = MedianMs(
+        runs, [](int) {},
+        [&](int run) {
+            const QString &keyword = vocabulary.at(run % 50);
+            int found = 0;
+            for (int i = 0; i < files.CountAll(); ++i) {
+                found += files.FilesAll(i)->KeywordList.ContainsString(keyword) ? 1 : 0;
+            }
+            sink = found;
+        });
 
     // Which keywords to pick: the most used, a middling and a rare one.
     const QString frequent = vocabulary.at(0);
@@ -172,7 +180,11 @@ int main(int argc, char **argv)
         // Alternate with another keyword so that every timed pick is a real change.
         const QString other = vocabulary.at(k == 0 ? 1 : 0);
         pickMs[k] = MedianMs(
-            runs, [&](int) { level0->setCurrentRow(RowOf(level0, other)); QCoreApplication::processEvents(); },
+            runs,
+            [&](int) {
+                level0->setCurrentRow(RowOf(level0, other));
+                QCoreApplication::processEvents();
+            },
             [&](int) {
                 level0->setCurrentRow(RowOf(level0, picks[k]));
                 QCoreApplication::processEvents();
@@ -185,15 +197,19 @@ int main(int argc, char **argv)
     QLineEdit *edit1 = dialog.cascade(1).Edit;
     const int level1Keywords = dialog.cascade(1).LB->count();
     const QString texts[] = {QStringLiteral("s"), QStringLiteral("sk"), QStringLiteral("a"), QStringLiteral("ro")};
-    const double text1Ms = MedianMs(runs, [](int) {}, [&](int run) {
-        edit1->setText(texts[run % 4]);
-        QCoreApplication::processEvents();
-    });
+    const double text1Ms = MedianMs(
+        runs, [](int) {},
+        [&](int run) {
+            edit1->setText(texts[run % 4]);
+            QCoreApplication::processEvents();
+        });
     QLineEdit *edit0 = dialog.cascade(0).Edit;
-    const double text0Ms = MedianMs(runs, [](int) {}, [&](int run) {
-        edit0->setText(texts[run % 4]);
-        QCoreApplication::processEvents();
-    });
+    const double text0Ms = MedianMs(
+        runs, [](int) {},
+        [&](int run) {
+            edit0->setText(texts[run % 4]);
+            QCoreApplication::processEvents();
+        });
     dialog.close();
 
     // "Refresh Filter" with a filter on the most used keyword, grid repaint included.
@@ -201,17 +217,19 @@ int main(int argc, char **argv)
     window.session().filter().ContainSome.Add(frequent);
     window.session().filter().ContainNone.Add(vocabulary.at(3));
     QAction *refresh = window.commands().aRefreshFilter;
-    const double refreshMs = MedianMs(runs, [&](int) { files.ClearFilter(); }, [&](int) {
-        refresh->trigger();
-        QCoreApplication::processEvents();
-    });
+    const double refreshMs = MedianMs(
+        runs, [&](int) { files.ClearFilter(); },
+        [&](int) {
+            refresh->trigger();
+            QCoreApplication::processEvents();
+        });
     const int shownAfterRefresh = files.CountFiltered();
 
     std::printf("reference: one walk over every photo's keywords   %8.2f ms\n", reference);
     const char *names[3] = {"most used", "middling", "rare"};
     for (int k = 0; k < 3; ++k) {
-        std::printf("pick in level 0, %-9s keyword (%5d photos)  %8.2f ms  (%.1f x reference)\n", names[k],
-                    carriers[k], pickMs[k], pickMs[k] / reference);
+        std::printf("pick in level 0, %-9s keyword (%5d photos)  %8.2f ms  (%.1f x reference)\n", names[k], carriers[k],
+                    pickMs[k], pickMs[k] / reference);
     }
     std::printf("text filter of level 1 (%4d keywords)            %8.2f ms  (%.1f x reference)\n", level1Keywords,
                 text1Ms, text1Ms / reference);

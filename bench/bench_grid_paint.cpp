@@ -2,9 +2,9 @@
 // every bitmap file read again as the grid does, against the bare cost of reading the visible bitmap
 // files as a reference measured in the same run.
 #include "core/model/fileset.h"
+#include "core/platform/datafolder.h"
 #include "core/settings/settings.h"
 #include "ui/main/thumbgrid.h"
-#include "core/platform/datafolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -116,21 +116,23 @@ int main(int argc, char **argv)
     paint();
     constexpr int runs = 200;
     const double scrolled = MedianMs(runs, scroll, paint);
-    const double repainted = MedianMs(runs, []() {}, paint);
-    const double reading = MedianMs(runs, []() {}, [&]() {
-        for (int i = 0; i < visibleCells; ++i) {
-            const QImage image(bmpFiles.at(i % fileCount), "BMP");
-            Q_ASSERT(!image.isNull());
-        }
-    });
+    const double repainted = MedianMs(
+        runs, []() {}, paint);
+    const double reading = MedianMs(
+        runs, []() {},
+        [&]() {
+            for (int i = 0; i < visibleCells; ++i) {
+                const QImage image(bmpFiles.at(i % fileCount), "BMP");
+                Q_ASSERT(!image.isNull());
+            }
+        });
 
     std::printf("grid %dx%d, cells %dx%d px, %d columns, about %d cells visible\n", area.width(), area.height(),
                 grid.colWidth(), grid.rowHeight(), grid.colCount(), visibleCells);
     std::printf("full paint at a random scroll position: %.2f ms median\n", scrolled);
     std::printf("full repaint at the same position:      %.2f ms median\n", repainted);
     std::printf("reference, reading %d bitmap files only: %.2f ms median\n", visibleCells, reading);
-    std::printf("ratios to the reference: scrolled %.2f, repainted %.2f\n", scrolled / reading,
-                repainted / reading);
+    std::printf("ratios to the reference: scrolled %.2f, repainted %.2f\n", scrolled / reading, repainted / reading);
     const double worst = std::max(scrolled, repainted);
     std::printf("goal: a full repaint of 10,000 photos under 16 ms median: %.2f ms (%.2f of the goal) - %s\n", worst,
                 worst / 16.0, worst < 16.0 ? "met" : "not met");

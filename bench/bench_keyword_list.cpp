@@ -3,8 +3,8 @@
 // keywords photo by photo into one sorted list, measured side by side in the same run.
 #include "core/model/fileset.h"
 
-#include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
 

@@ -9,10 +9,10 @@
 #include "benchjpeg.h"
 #include "core/platform/datafolder.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -85,11 +85,11 @@ int main(int argc, char **argv)
     }
     // One exiftool call tags the whole corpus.
     QProcess tagger;
-    tagger.start(ExifToolPath(), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
-                                  QStringLiteral("-charset"), QStringLiteral("IPTC=utf8"),
-                                  QStringLiteral("-CodedCharacterSet=UTF8"), QStringLiteral("-Orientation#=6"),
-                                  QStringLiteral("-keywords=Sky"), QStringLiteral("-keywords=Smith, John"),
-                                  QStringLiteral("-keywords=Łódź"), photoFolder});
+    tagger.start(ExifToolPath(),
+                 {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-charset"),
+                  QStringLiteral("IPTC=utf8"), QStringLiteral("-CodedCharacterSet=UTF8"),
+                  QStringLiteral("-Orientation#=6"), QStringLiteral("-keywords=Sky"),
+                  QStringLiteral("-keywords=Smith, John"), QStringLiteral("-keywords=Łódź"), photoFolder});
     if (!tagger.waitForFinished(-1) || tagger.exitCode() != 0) {
         std::fprintf(stderr, "tagging the corpus failed\n");
         return 1;

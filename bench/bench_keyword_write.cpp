@@ -5,8 +5,8 @@
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
-#include "core/session/keywordchange.h"
 #include "core/model/fileset.h"
+#include "core/session/keywordchange.h"
 #include "core/settings/settings.h"
 
 #include "benchjpeg.h"
@@ -103,10 +103,10 @@ int main(int argc, char **argv)
     }
     // Tagged as a catalogue program leaves them: IPTC, XMP with a hierarchy, and a current digest.
     QProcess tagger;
-    tagger.start(ExifToolPath(), {"-q", "-overwrite_original", "-charset", "IPTC=utf8", "-CodedCharacterSet=UTF8",
-                                  "-IPTC:Keywords=Sky", "-IPTC:Keywords=Łódź", "-XMP-dc:Subject=Sky",
-                                  "-XMP-dc:Subject=Łódź", "-XMP-lr:HierarchicalSubject=Places|Łódź", "-IPTCDigest=new",
-                                  master});
+    tagger.start(ExifToolPath(),
+                 {"-q", "-overwrite_original", "-charset", "IPTC=utf8", "-CodedCharacterSet=UTF8", "-IPTC:Keywords=Sky",
+                  "-IPTC:Keywords=Łódź", "-XMP-dc:Subject=Sky", "-XMP-dc:Subject=Łódź",
+                  "-XMP-lr:HierarchicalSubject=Places|Łódź", "-IPTCDigest=new", master});
     if (!tagger.waitForFinished(-1) || tagger.exitCode() != 0) {
         std::fprintf(stderr, "tagging the corpus failed\n");
         return 1;

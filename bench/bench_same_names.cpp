@@ -31,7 +31,8 @@ std::vector<std::unique_ptr<TFileInfo>> MakeAlbums(const QString &root, int coun
     std::vector<std::unique_ptr<TFileInfo>> records;
     for (int i = 0; i < count; ++i) {
         const QString album = root + QStringLiteral("/album%1/").arg(i, 5, 10, QLatin1Char('0'));
-        const QString name = sameName ? QStringLiteral("cover.jpg") : QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+        const QString name =
+            sameName ? QStringLiteral("cover.jpg") : QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
         QFile file(album + name);
         if (!QDir().mkpath(album) || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size()) {
             std::fprintf(stderr, "cannot write the corpus\n");
@@ -42,7 +43,8 @@ std::vector<std::unique_ptr<TFileInfo>> MakeAlbums(const QString &root, int coun
     return records;
 }
 
-struct Timing {
+struct Timing
+{
     double cpu = 1e9;
     double wall = 1e9;
 };

@@ -9,10 +9,10 @@
 #include "core/thumbs/jpegdecode.h"
 #include "core/thumbs/thumbsbatch.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -68,13 +68,14 @@ bool writePhoto(const QString &path, int seed)
     tjhandle handle = tjInitCompress();
     unsigned char *jpeg = nullptr;
     unsigned long size = 0;
-    const bool ok = handle
+    const bool ok =
+        handle
         && tjCompress2(handle, pixels.data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 92, 0) == 0;
     bool written = false;
     if (ok) {
         QFile file(path);
         written = file.open(QIODevice::WriteOnly)
-            && file.write(reinterpret_cast<const char *>(jpeg), qint64(size)) == qint64(size);
+                  && file.write(reinterpret_cast<const char *>(jpeg), qint64(size)) == qint64(size);
     }
     tjFree(jpeg);
     if (handle) {
@@ -134,7 +135,7 @@ double cpuSeconds()
         rusage usage{};
         getrusage(who, &usage);
         total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+                 + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
     return total;
 }
@@ -167,11 +168,11 @@ bool writeZonePlate(const QString &path, int width, int height)
     tjhandle handle = tjInitCompress();
     unsigned char *jpeg = nullptr;
     unsigned long size = 0;
-    const bool ok = handle
-        && tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0) == 0;
+    const bool ok =
+        handle && tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0) == 0;
     QFile file(path);
     const bool written = ok && file.open(QIODevice::WriteOnly)
-        && file.write(reinterpret_cast<const char *>(jpeg), qint64(size)) == qint64(size);
+                         && file.write(reinterpret_cast<const char *>(jpeg), qint64(size)) == qint64(size);
     tjFree(jpeg);
     if (handle) {
         tjDestroy(handle);
@@ -207,8 +208,8 @@ void writeBeforeAfter(const QString &outFolder, const QString &scratch)
     const QImage after(bmp, "BMP");
     const QImage decoded = DecodeJpegScaled(source, kBox, kBox);
     const QImage before = decoded.scaled(after.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const QImage exact = DecodeJpegScaled(source, 100000, 100000)
-                             .scaled(after.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage exact =
+        DecodeJpegScaled(source, 100000, 100000).scaled(after.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const auto save = [&](const QImage &image, const QString &name) {
         QImage sheet(image.width() * 4 + 8, image.height() * 3, QImage::Format_RGB32);
         sheet.fill(Qt::white);
@@ -279,7 +280,8 @@ int main(int argc, char **argv)
     int cacheRun = 0;
 
     const std::vector<Runner> runners = {
-        {"ours: cold thumbnails", [&](int workers) {
+        {"ours: cold thumbnails",
+         [&](int workers) {
              std::vector<std::unique_ptr<TFileInfo>> records;
              QList<TFileInfo *> list;
              for (const QString &f : files) {
@@ -300,7 +302,8 @@ int main(int argc, char **argv)
              QDir(scratch.path() + QStringLiteral("/cache%1").arg(cacheRun)).removeRecursively();
              return seconds;
          }},
-        {"floor: decode only, same scale", [&](int workers) {
+        {"floor: decode only, same scale",
+         [&](int workers) {
              return timeLanes(workers, [&](int lane) {
                  for (const QString &f : share(files, lane, workers)) {
                      if (DecodeJpegScaled(f, kBox, kBox).isNull()) {
@@ -309,7 +312,8 @@ int main(int argc, char **argv)
                  }
              });
          }},
-        {"vipsthumbnail -s 200", [&](int workers) {
+        {"vipsthumbnail -s 200",
+         [&](int workers) {
              if (vips.isEmpty()) {
                  return -1.0;
              }
@@ -329,7 +333,8 @@ int main(int argc, char **argv)
              QDir(out).removeRecursively();
              return seconds;
          }},
-        {"djpeg -scale 1/8", [&](int workers) {
+        {"djpeg -scale 1/8",
+         [&](int workers) {
              if (djpeg.isEmpty()) {
                  return -1.0;
              }
@@ -364,8 +369,8 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("\nCold thumbnail building, %d photos, box %d x %d, best of %d rounds (photos/s wall clock)\n",
-                photos, kBox, kBox, rounds);
+    std::printf("\nCold thumbnail building, %d photos, box %d x %d, best of %d rounds (photos/s wall clock)\n", photos,
+                kBox, kBox, rounds);
     std::printf("Load average of the machine before / after: %s / %s on %d logical processors\n",
                 qPrintable(loadBefore), qPrintable(loadAverage()), all);
     std::printf("%-34s", "");

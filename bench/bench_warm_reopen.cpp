@@ -7,10 +7,10 @@
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordreader.h"
 #include "core/model/fileset.h"
+#include "core/platform/datafolder.h"
 #include "core/session/folderload.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
-#include "core/platform/datafolder.h"
 
 #include "benchjpeg.h"
 
@@ -24,8 +24,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace orvane;
@@ -99,7 +99,8 @@ QString MakeFolder(const QString &root, int count, const QByteArray &jpeg)
     return folder;
 }
 
-struct Timing {
+struct Timing
+{
     double reopen = 0;
     double listing = 0;
 };
@@ -172,7 +173,8 @@ int main(int argc, char **argv)
 
     const QByteArray jpeg = TaggedJpeg(root.path());
     const int sizes[] = {largest / 4, largest / 2, largest};
-    struct Row {
+    struct Row
+    {
         int count;
         double warm;
         double exifTool;
@@ -225,8 +227,8 @@ int main(int argc, char **argv)
     std::printf("warm re-open of a folder to a filled photo set with keywords (wall seconds, best of %d)\n", rounds);
     std::printf("%8s %10s %12s %14s %10s\n", "photos", "re-open", "us/photo", "via ExifTool", "ratio");
     for (const Row &row : rows) {
-        std::printf("%8d %10.3f %12.1f %14.3f %9.1fx\n", row.count, row.warm, row.warm / row.count * 1e6,
-                    row.exifTool, row.exifTool / row.warm);
+        std::printf("%8d %10.3f %12.1f %14.3f %9.1fx\n", row.count, row.warm, row.warm / row.count * 1e6, row.exifTool,
+                    row.exifTool / row.warm);
     }
     std::printf("\nthumbnail look-up without keywords (CPU seconds, best of %d)\n", rounds);
     std::printf("%8s %10s %12s %14s %10s\n", "photos", "re-open", "us/photo", "plain listing", "ratio");

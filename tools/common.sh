@@ -12,12 +12,13 @@ ORVANE_BUILD_PACKAGES=(
     libimage-exiftool-perl
     fonts-dejavu-core fonts-liberation2
 )
-# ... and what only the tests need: GoogleTest, a second metadata reader, and the checkers of the
-# installed launcher entry, metadata and manual pages.
+# ... and what only the tests need: GoogleTest, a second metadata reader, the checkers of the
+# installed launcher entry, metadata and manual pages, and the formatter the source is kept in.
 ORVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     exiv2
     desktop-file-utils appstream man-db
+    clang-format
 )
 ORVANE_PACKAGES=("${ORVANE_BUILD_PACKAGES[@]}" "${ORVANE_TEST_PACKAGES[@]}")
 
@@ -30,8 +31,9 @@ Install these first (Debian package names in brackets; other systems name them a
   Qt 6 base with its tools and platform plugins       [qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins]
   libjpeg-turbo with the TurboJPEG API                [libturbojpeg0-dev]
   ExifTool                                            [libimage-exiftool-perl]
-  for the tests: GoogleTest, exiv2, desktop-file-utils, AppStream, man
-                                                      [libgtest-dev libgmock-dev exiv2 desktop-file-utils appstream man-db]
+  for the tests: GoogleTest, exiv2, desktop-file-utils, AppStream, man, clang-format
+                                                      [libgtest-dev libgmock-dev exiv2 desktop-file-utils appstream man-db
+                                                       clang-format]
 Then build, run and install with plain CMake from the source folder:
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BUILD_TESTS=OFF
   cmake --build build --parallel

@@ -2,8 +2,8 @@
 #include "ui/main/mainwindow.h"
 #include "ui/main/messageboxprompter.h"
 #include "ui/main/quitsignals.h"
-#include "ui/widgets/themes.h"
 #include "ui/main/windowprogresssink.h"
+#include "ui/widgets/themes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,15 +4,15 @@
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordwriter.h"
-#include "core/session/keywordchange.h"
 #include "core/model/fileset.h"
-#include "core/session/folderload.h"
 #include "core/model/keywordfilter.h"
 #include "core/model/keywordtext.h"
+#include "core/platform/datafolder.h"
 #include "core/platform/prompter.h"
+#include "core/session/folderload.h"
+#include "core/session/keywordchange.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
-#include "core/platform/datafolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,8 +91,7 @@ public:
 
 // --help among a command's words.
 class HelpRequest
-{
-};
+{};
 
 const QString kNull = QStringLiteral("--null");
 const QString kOnly = QStringLiteral("--only");
@@ -100,7 +99,8 @@ const QString kDryRun = QStringLiteral("--dry-run");
 const QString kNoThumbs = QStringLiteral("--no-thumbs");
 
 // The command's words after the folder: options with a value, collected by name, and the rest.
-struct ParsedOptions {
+struct ParsedOptions
+{
     QHash<QString, QStringList> values;
     QSet<QString> flags;
     QStringList positional;
@@ -296,7 +296,9 @@ int PreviewKeywordChange(const TFileSet &fileSet, QStringList words, TKeywordOpe
     if (ko == koReplace && RemoveWhiteSpace(words.at(1)).isEmpty()) {
         return 0;
     }
-    const QStringList newKeywords = ko == koAddAppend ? words : ko == koReplace ? QStringList{words.at(1)} : QStringList();
+    const QStringList newKeywords = ko == koAddAppend ? words
+                                    : ko == koReplace ? QStringList{words.at(1)}
+                                                      : QStringList();
     const QStringList tooLong = UnstorableKeywords(newKeywords);
     if (!tooLong.isEmpty()) {
         ShowMessage(UnstorableKeywordsMessage(tooLong));
@@ -348,10 +350,10 @@ int KeywordCommand(const QString &command, const QString &folder, const ParsedOp
     if (options.flags.contains(kDryRun)) {
         return PreviewKeywordChange(fileSet, words, ko, out);
     }
-    const bool allBlank = std::all_of(words.cbegin(), words.cend(),
-                                      [](const QString &k) { return RemoveWhiteSpace(k).isEmpty(); });
-    const bool nothingToDo = (ko == koAddAppend && allBlank)
-                             || (ko == koReplace && RemoveWhiteSpace(words.at(1)).isEmpty());
+    const bool allBlank =
+        std::all_of(words.cbegin(), words.cend(), [](const QString &k) { return RemoveWhiteSpace(k).isEmpty(); });
+    const bool nothingToDo =
+        (ko == koAddAppend && allBlank) || (ko == koReplace && RemoveWhiteSpace(words.at(1)).isEmpty());
     if (fileSet.SelectedCount() == 0 || nothingToDo) {
         return 0;
     }
@@ -363,7 +365,10 @@ int KeywordCommand(const QString &command, const QString &folder, const ParsedOp
         return 1; // refused before anything was written; the message said why
     }
     QTextStream err(stderr);
-    err << QStringLiteral("%1: %2 photos written, %3 failed").arg(command).arg(report->Written).arg(report->Failed.size())
+    err << QStringLiteral("%1: %2 photos written, %3 failed")
+               .arg(command)
+               .arg(report->Written)
+               .arg(report->Failed.size())
         << Qt::endl;
     return report->Failed.isEmpty() ? 0 : 1;
 }
@@ -527,13 +532,14 @@ int RunCliCommand(const QStringList &arguments, QTextStream &out)
         if (command.startsWith(QLatin1Char('-'))) {
             throw UsageError(QStringLiteral("Unknown option ") + command);
         }
-        const QStringList knownCommands{QStringLiteral("list"),   QStringLiteral("thumbs"),     QStringLiteral("add"),
-                                        QStringLiteral("delete"), QStringLiteral("delete-all"), QStringLiteral("replace"),
-                                        QStringLiteral("filter"), QStringLiteral("trash")};
+        const QStringList knownCommands{
+            QStringLiteral("list"),       QStringLiteral("thumbs"),  QStringLiteral("add"),    QStringLiteral("delete"),
+            QStringLiteral("delete-all"), QStringLiteral("replace"), QStringLiteral("filter"), QStringLiteral("trash")};
         if (!knownCommands.contains(command)) {
             throw UsageError(QStringLiteral("Unknown command ") + command);
         }
-        if (arguments.size() >= 2 && (arguments.at(1) == QStringLiteral("--help") || arguments.at(1) == QStringLiteral("-h"))) {
+        if (arguments.size() >= 2
+            && (arguments.at(1) == QStringLiteral("--help") || arguments.at(1) == QStringLiteral("-h"))) {
             throw HelpRequest();
         }
         if (arguments.size() < 2) {
@@ -552,13 +558,13 @@ int RunCliCommand(const QStringList &arguments, QTextStream &out)
             return ThumbsCommand(folder, options.flags.contains(QStringLiteral("--force")), out);
         }
         if (command == QStringLiteral("filter")) {
-            return FilterCommand(folder,
-                                 ParseOptions(rest,
-                                              {QStringLiteral("--all"), QStringLiteral("--some"),
-                                               QStringLiteral("--none"), QStringLiteral("--part"),
-                                               QStringLiteral("--count")},
-                                              {kNull}),
-                                 out);
+            return FilterCommand(
+                folder,
+                ParseOptions(rest,
+                             {QStringLiteral("--all"), QStringLiteral("--some"), QStringLiteral("--none"),
+                              QStringLiteral("--part"), QStringLiteral("--count")},
+                             {kNull}),
+                out);
         }
         if (command == QStringLiteral("trash")) {
             return TrashCommand(folder, ParseOptions(rest, {kOnly}, {kNull}));

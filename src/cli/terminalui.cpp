@@ -12,7 +12,8 @@ namespace {
 constexpr int kBarWidth = 30;
 }
 
-TerminalProgressSink::TerminalProgressSink() : fEnabled(isatty(fileno(stderr)) != 0) {}
+TerminalProgressSink::TerminalProgressSink() : fEnabled(isatty(fileno(stderr)) != 0)
+{}
 
 void TerminalProgressSink::showProgress(const QString &caption)
 {

@@ -17,7 +17,8 @@ using namespace orvane::test;
 
 namespace {
 
-struct CliResult {
+struct CliResult
+{
     int exitCode = -1;
     QString out;
     QString err;
@@ -36,8 +37,8 @@ protected:
         QDir(fRoot.path()).mkpath(QStringLiteral("xdg"));
         // Set as a desktop session sets it; left unset, Qt warns on standard error.
         QDir(fRoot.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(fRoot.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner
-                                  | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(fRoot.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         fCli = fRoot.filePath(QStringLiteral("bin/orvane-cli"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_CLI_PATH), fCli));
         fPhotos = fRoot.filePath(QStringLiteral("photos"));
@@ -155,8 +156,8 @@ TEST_F(CliTest, ListPrintsOnePhotoPerLineInSetOrder)
 
 TEST_F(CliTest, ThumbsBuildsOnceAndRefreshesOnForce)
 {
-    const QRegularExpression summary(
-        QStringLiteral("^photos: (\\d+), made: (\\d+), found in the cache: (\\d+), failed: (\\d+), seconds: [0-9.]+\\n$"));
+    const QRegularExpression summary(QStringLiteral(
+        "^photos: (\\d+), made: (\\d+), found in the cache: (\\d+), failed: (\\d+), seconds: [0-9.]+\\n$"));
     auto counts = [&](const CliResult &r) {
         const auto m = summary.match(r.out);
         EXPECT_TRUE(m.hasMatch()) << r.out.toStdString();
@@ -173,9 +174,9 @@ TEST_F(CliTest, ThumbsBuildsOnceAndRefreshesOnForce)
 
 TEST_F(CliTest, KeywordCommandsWriteTheFilesBeforeReturning)
 {
-    CliResult r = Run({QStringLiteral("add"), fPhotos, QStringLiteral("--only"), Photo("B.JPG"),
-                       QStringLiteral("--only"), Photo("sub/same.jpg"), QStringLiteral("Tree"),
-                       QStringLiteral("Ünïcode, \"quoted\"")});
+    CliResult r =
+        Run({QStringLiteral("add"), fPhotos, QStringLiteral("--only"), Photo("B.JPG"), QStringLiteral("--only"),
+             Photo("sub/same.jpg"), QStringLiteral("Tree"), QStringLiteral("Ünïcode, \"quoted\"")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("add: 2 photos written, 0 failed\n"))) << r.err.toStdString();
     EXPECT_EQ(ReadKeywordsWithExifTool(Photo("B.JPG")),
@@ -191,7 +192,8 @@ TEST_F(CliTest, KeywordCommandsWriteTheFilesBeforeReturning)
     EXPECT_EQ(ReadKeywordsWithExifTool(Photo("sub/same.jpg")),
               (QStringList{QStringLiteral("Oak"), QStringLiteral("Ünïcode, \"quoted\"")}));
 
-    r = Run({QStringLiteral("delete"), fPhotos, QStringLiteral("--only"), Photo("sub/same.jpg"), QStringLiteral("OAK")});
+    r = Run(
+        {QStringLiteral("delete"), fPhotos, QStringLiteral("--only"), Photo("sub/same.jpg"), QStringLiteral("OAK")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(ReadKeywordsWithExifTool(Photo("sub/same.jpg")), QStringList{QStringLiteral("Ünïcode, \"quoted\"")});
 
@@ -208,8 +210,8 @@ TEST_F(CliTest, FilterPrintsThePassingPaths)
     CliResult r = Run({QStringLiteral("filter"), fPhotos, QStringLiteral("--all"), QStringLiteral("SKY")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, Photo("a.jpg") + "\n" + Photo("B.JPG") + "\n");
-    r = Run({QStringLiteral("filter"), fPhotos, QStringLiteral("--all"), QStringLiteral("sky"), QStringLiteral("--none"),
-             QStringLiteral("sea")});
+    r = Run({QStringLiteral("filter"), fPhotos, QStringLiteral("--all"), QStringLiteral("sky"),
+             QStringLiteral("--none"), QStringLiteral("sea")});
     EXPECT_EQ(r.out, Photo("a.jpg") + "\n");
     r = Run({QStringLiteral("filter"), fPhotos, QStringLiteral("--count"), QStringLiteral("0:0")});
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 3);
@@ -228,7 +230,8 @@ TEST_F(CliTest, TrashMovesOnlyTheNamedPhoto)
 
 TEST_F(CliTest, ExitStatusesAndWhereTheTextGoes)
 {
-    struct Case {
+    struct Case
+    {
         QStringList arguments;
         int status;
         QString outContains; // empty: standard output stays empty
@@ -251,12 +254,19 @@ TEST_F(CliTest, ExitStatusesAndWhereTheTextGoes)
         {{QStringLiteral("list"), fPhotos, QStringLiteral("--bogus")}, 2, {}, QStringLiteral("Unknown option --bogus")},
         {{QStringLiteral("thumbs"), fPhotos, QStringLiteral("-0")}, 2, {}, QStringLiteral("Unexpected argument -0")},
         {{QStringLiteral("filter"), fPhotos, QStringLiteral("sky")}, 2, {}, QStringLiteral("Unexpected argument sky")},
-        {{QStringLiteral("filter"), fPhotos, QStringLiteral("--count"), QStringLiteral("3")}, 2, {},
+        {{QStringLiteral("filter"), fPhotos, QStringLiteral("--count"), QStringLiteral("3")},
+         2,
+         {},
          QStringLiteral("--count needs FROM:TO")},
-        {{QStringLiteral("replace"), fPhotos, QStringLiteral("only-one")}, 2, {}, QStringLiteral("replace needs OLD and NEW")},
+        {{QStringLiteral("replace"), fPhotos, QStringLiteral("only-one")},
+         2,
+         {},
+         QStringLiteral("replace needs OLD and NEW")},
         {{QStringLiteral("delete-all"), fPhotos, QStringLiteral("Sky")}, 2, {}, QStringLiteral("takes no keywords")},
         {{QStringLiteral("add"), fPhotos, QStringLiteral("--only")}, 2, {}, QStringLiteral("--only needs a value")},
-        {{QStringLiteral("add"), fPhotos, QStringLiteral("--only"), Photo("nope.jpg"), QStringLiteral("x")}, 2, {},
+        {{QStringLiteral("add"), fPhotos, QStringLiteral("--only"), Photo("nope.jpg"), QStringLiteral("x")},
+         2,
+         {},
          QStringLiteral("Not a photo of the folder: ") + Photo("nope.jpg")},
         {{QStringLiteral("trash"), fPhotos}, 2, {}, QStringLiteral("trash needs --only PATH")},
     };
@@ -298,12 +308,14 @@ TEST_F(CliTest, HelpAndVersionLeaveNoFilesBehind)
 
 TEST_F(CliTest, DryRunPrintsTheChangesAndWritesNothing)
 {
-    struct Case {
+    struct Case
+    {
         QStringList arguments;
         QStringList expectedLines;
     };
     const QList<Case> cases = {
-        {{QStringLiteral("replace"), fPhotos, QStringLiteral("--dry-run"), QStringLiteral("SKY"), QStringLiteral("Cloud")},
+        {{QStringLiteral("replace"), fPhotos, QStringLiteral("--dry-run"), QStringLiteral("SKY"),
+          QStringLiteral("Cloud")},
          {QStringLiteral("{\"path\": \"%1\", \"keywords\": [\"Sky\", \"Straße, alt\"], "
                          "\"new_keywords\": [\"Cloud\", \"Straße, alt\"]}")
               .arg(Photo("a.jpg"))}},
@@ -323,7 +335,8 @@ TEST_F(CliTest, DryRunPrintsTheChangesAndWritesNothing)
         EXPECT_EQ(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), c.expectedLines);
         JsonLines(r.out);
     }
-    const CliResult refused = Run({QStringLiteral("add"), fPhotos, QStringLiteral("--dry-run"), QString(33, QChar(0x0416))});
+    const CliResult refused =
+        Run({QStringLiteral("add"), fPhotos, QStringLiteral("--dry-run"), QString(33, QChar(0x0416))});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.out.isEmpty());
     EXPECT_TRUE(PhotoBytes() == before) << "a dry run wrote to a photo";
@@ -357,8 +370,9 @@ TEST_F(CliTest, CommandsWithoutThumbnailsNeitherDecodeNorCache)
 TEST_F(CliTest, PathsFromStandardInput)
 {
     // One a line, as ls or a text file give them; relative paths count from the working directory.
-    CliResult r = Run({QStringLiteral("add"), fPhotos, QStringLiteral("--only"), QStringLiteral("-"), QStringLiteral("Tree")},
-                      QByteArray("B.JPG\r\n\nsub/same.jpg\n"), fPhotos);
+    CliResult r =
+        Run({QStringLiteral("add"), fPhotos, QStringLiteral("--only"), QStringLiteral("-"), QStringLiteral("Tree")},
+            QByteArray("B.JPG\r\n\nsub/same.jpg\n"), fPhotos);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(ReadKeywordsWithExifTool(Photo("B.JPG")), QStringList{QStringLiteral("Tree")});
     EXPECT_EQ(ReadKeywordsWithExifTool(Photo("sub/same.jpg")), QStringList{QStringLiteral("Tree")});
@@ -371,8 +385,9 @@ TEST_F(CliTest, PathsFromStandardInput)
     EXPECT_EQ(ReadKeywordsWithExifTool(Photo("B.JPG")), QStringList{QStringLiteral("Tree")});
 
     // A path that is not a photo of the folder stops the command before anything is written.
-    r = Run({QStringLiteral("delete-all"), fPhotos, QStringLiteral("--only"), QStringLiteral("-"), QStringLiteral("-0")},
-            Photo("B.JPG").toUtf8() + '\0' + Photo("nope.jpg").toUtf8() + '\0');
+    r = Run(
+        {QStringLiteral("delete-all"), fPhotos, QStringLiteral("--only"), QStringLiteral("-"), QStringLiteral("-0")},
+        Photo("B.JPG").toUtf8() + '\0' + Photo("nope.jpg").toUtf8() + '\0');
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(ReadKeywordsWithExifTool(Photo("B.JPG")), QStringList{QStringLiteral("Tree")});
 }
@@ -382,8 +397,8 @@ TEST_F(CliTest, NulSeparatedPathsKeepLineBreaksInNames)
     const QString odd = Photo(QStringLiteral("two\nlines.jpg"));
     ASSERT_TRUE(WriteTestJpeg(odd, 20, 20));
 
-    const CliResult filtered = Run({QStringLiteral("filter"), fPhotos, QStringLiteral("-0"), QStringLiteral("--count"),
-                                    QStringLiteral("0:0")});
+    const CliResult filtered = Run(
+        {QStringLiteral("filter"), fPhotos, QStringLiteral("-0"), QStringLiteral("--count"), QStringLiteral("0:0")});
     EXPECT_EQ(filtered.exitCode, 0) << filtered.err.toStdString();
     ASSERT_TRUE(filtered.out.endsWith(QChar(0)));
     QStringList paths = filtered.out.chopped(1).split(QChar(0));
@@ -392,7 +407,8 @@ TEST_F(CliTest, NulSeparatedPathsKeepLineBreaksInNames)
     expected.sort();
     EXPECT_EQ(paths, expected);
 
-    const CliResult listed = Run({QStringLiteral("list"), fPhotos, QStringLiteral("--null"), QStringLiteral("--no-thumbs")});
+    const CliResult listed =
+        Run({QStringLiteral("list"), fPhotos, QStringLiteral("--null"), QStringLiteral("--no-thumbs")});
     EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     const QStringList objects = listed.out.chopped(1).split(QChar(0));
     ASSERT_EQ(objects.size(), 6);
@@ -403,9 +419,9 @@ TEST_F(CliTest, NulSeparatedPathsKeepLineBreaksInNames)
     EXPECT_TRUE(listedPaths.contains(odd));
 
     // The same list read back with -0 names exactly that photo, not two halves of it.
-    const CliResult trashed = Run({QStringLiteral("trash"), fPhotos, QStringLiteral("--only"), QStringLiteral("-"),
-                                   QStringLiteral("-0")},
-                                  odd.toUtf8() + '\0');
+    const CliResult trashed =
+        Run({QStringLiteral("trash"), fPhotos, QStringLiteral("--only"), QStringLiteral("-"), QStringLiteral("-0")},
+            odd.toUtf8() + '\0');
     EXPECT_EQ(trashed.exitCode, 0) << trashed.err.toStdString();
     EXPECT_FALSE(QFile::exists(odd));
     EXPECT_EQ(PhotoBytes().size(), 5);
@@ -413,9 +429,9 @@ TEST_F(CliTest, NulSeparatedPathsKeepLineBreaksInNames)
 
 TEST_F(CliTest, FolderIsMadeAbsoluteAndClean)
 {
-    const CliResult r = Run({QStringLiteral("filter"), QStringLiteral("photos/./sub/../"), QStringLiteral("--all"),
-                             QStringLiteral("sky")},
-                            {}, fRoot.path());
+    const CliResult r = Run(
+        {QStringLiteral("filter"), QStringLiteral("photos/./sub/../"), QStringLiteral("--all"), QStringLiteral("sky")},
+        {}, fRoot.path());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, Photo("a.jpg") + "\n");
 }

@@ -21,7 +21,8 @@ using namespace orvane::test;
 
 namespace {
 
-struct ProcessResult {
+struct ProcessResult
+{
     int exitCode = -1;
     QString out;
     QString err;
@@ -47,9 +48,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(fPrefix.isValid());
-        const ProcessResult install = RunProgram(QStringLiteral(ORVANE_CMAKE),
-                                                 {QStringLiteral("--install"), QStringLiteral(ORVANE_BUILD_DIR),
-                                                  QStringLiteral("--prefix"), fPrefix.path()});
+        const ProcessResult install =
+            RunProgram(QStringLiteral(ORVANE_CMAKE), {QStringLiteral("--install"), QStringLiteral(ORVANE_BUILD_DIR),
+                                                      QStringLiteral("--prefix"), fPrefix.path()});
         ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
     }
 
@@ -78,7 +79,8 @@ TEST_F(InstallTest, EveryPieceLandsInItsPlace)
         EXPECT_EQ(icon.size(), QSize(size, size));
     }
     // The options dialog's preview finds the installed sample photo from the installed program.
-    EXPECT_EQ(DefaultSampleFile(Installed(QStringLiteral("bin"))), Installed(QStringLiteral("share/orvane/Sample.jpg")));
+    EXPECT_EQ(DefaultSampleFile(Installed(QStringLiteral("bin"))),
+              Installed(QStringLiteral("share/orvane/Sample.jpg")));
     EXPECT_FALSE(QImage(DefaultSampleFile(Installed(QStringLiteral("bin")))).isNull());
 }
 
@@ -95,9 +97,8 @@ TEST_F(InstallTest, LauncherEntryAndMetadataPassTheValidators)
     }
 
     const ProcessResult metainfo = RunProgram(
-        QStringLiteral("appstreamcli"),
-        {QStringLiteral("validate"), QStringLiteral("--no-net"),
-         Installed(QStringLiteral("share/metainfo/com.vantrel.orvane.metainfo.xml"))});
+        QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                         Installed(QStringLiteral("share/metainfo/com.vantrel.orvane.metainfo.xml"))});
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
     EXPECT_TRUE(readFile(Installed(QStringLiteral("share/metainfo/com.vantrel.orvane.metainfo.xml")))
                     .contains("<launchable type=\"desktop-id\">orvane.desktop</launchable>"));
@@ -107,18 +108,18 @@ TEST_F(InstallTest, ManualPagesRender)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("100"));
-    const struct {
+    const struct
+    {
         const char *page;
         const char *nameLine;
     } pages[] = {{"orvane.1", "orvane - tag JPEG photos with IPTC keywords"},
                  {"orvane-cli.1", "orvane-cli - list, filter and change the keywords"}};
     for (const auto &page : pages) {
         SCOPED_TRACE(page.page);
-        const ProcessResult man = RunProgram(
-            QStringLiteral("man"),
-            {QStringLiteral("-l"), QStringLiteral("-P"), QStringLiteral("cat"),
-             Installed(QStringLiteral("share/man/man1/") + QLatin1String(page.page))},
-            env);
+        const ProcessResult man = RunProgram(QStringLiteral("man"),
+                                             {QStringLiteral("-l"), QStringLiteral("-P"), QStringLiteral("cat"),
+                                              Installed(QStringLiteral("share/man/man1/") + QLatin1String(page.page))},
+                                             env);
         EXPECT_EQ(man.exitCode, 0) << man.err.toStdString();
         EXPECT_TRUE(man.out.contains(QLatin1String(page.nameLine))) << man.out.toStdString();
         EXPECT_TRUE(man.out.contains(QStringLiteral("EXIT STATUS")));

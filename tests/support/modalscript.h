@@ -1,6 +1,6 @@
-// Drives the next modal dialog (or popup menu, for T a QMenu) a command opens, with a watchdog on both ends: a dialog that never appears fails the
-// test at the latest when the script goes out of scope, and a dialog the steps leave open is rejected after a few
-// seconds with a failure, so neither case hangs the test binary until CTest's limit.
+// Drives the next modal dialog (or popup menu, for T a QMenu) a command opens, with a watchdog on both ends: a dialog
+// that never appears fails the test at the latest when the script goes out of scope, and a dialog the steps leave open
+// is rejected after a few seconds with a failure, so neither case hangs the test binary until CTest's limit.
 #pragma once
 
 #include <QApplication>
@@ -16,15 +16,13 @@
 #include <memory>
 #include <type_traits>
 
-namespace orvane::test
-{
+namespace orvane::test {
 
-template<typename T = QDialog>
+template <typename T = QDialog>
 class ModalScript
 {
 public:
-    explicit ModalScript(std::function<void(T &)> steps, int timeoutMs = 5000)
-        : fState(std::make_shared<State>())
+    explicit ModalScript(std::function<void(T &)> steps, int timeoutMs = 5000) : fState(std::make_shared<State>())
     {
         fState->steps = std::move(steps);
         fState->deadline = QDeadlineTimer(timeoutMs);
@@ -54,7 +52,8 @@ public:
     bool ran() const { return fState->ran; }
 
 private:
-    struct State {
+    struct State
+    {
         std::function<void(T &)> steps;
         QDeadlineTimer deadline;
         int timeoutMs = 0;

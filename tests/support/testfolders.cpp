@@ -1,8 +1,8 @@
 // A test's own folders for settings, cache and trash.
 #include "support/testfolders.h"
 
-#include "core/settings/settings.h"
 #include "core/platform/datafolder.h"
+#include "core/settings/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +57,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 unsigned modeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
 }
 

@@ -33,13 +33,13 @@ bool WriteTestJpeg(const QString &path, int width, int height, QColor color, int
     }
     unsigned char *jpeg = nullptr;
     unsigned long jpegSize = 0;
-    const int rc = tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &jpegSize, TJSAMP_420,
-                               quality, TJFLAG_ACCURATEDCT);
+    const int rc = tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &jpegSize, TJSAMP_420, quality,
+                               TJFLAG_ACCURATEDCT);
     bool ok = rc == 0;
     if (ok) {
         QFile file(path);
         ok = file.open(QIODevice::WriteOnly)
-            && file.write(reinterpret_cast<const char *>(jpeg), qint64(jpegSize)) == qint64(jpegSize);
+             && file.write(reinterpret_cast<const char *>(jpeg), qint64(jpegSize)) == qint64(jpegSize);
     }
     tjFree(jpeg);
     tjDestroy(handle);

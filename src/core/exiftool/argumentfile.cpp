@@ -76,8 +76,8 @@ std::optional<QString> ArgumentFileLine(const QString &argument)
     if (argument.isEmpty()) {
         return QString();
     }
-    bool escape = argument.startsWith(QLatin1Char('#')) || argument.at(0).isSpace()
-                  || IsAssignmentWithBlankAtEquals(argument);
+    bool escape =
+        argument.startsWith(QLatin1Char('#')) || argument.at(0).isSpace() || IsAssignmentWithBlankAtEquals(argument);
     for (const QChar c : argument) {
         escape = escape || NeedsEscape(c);
     }

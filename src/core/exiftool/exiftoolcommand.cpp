@@ -93,8 +93,7 @@ void PostDelivery()
 
 TExifToolCommand::TExifToolCommand(const QStringList &aArguments, const QString &aArgumentFile, int aTotal)
     : fProgram(ExifToolPath()), fArguments(aArguments), fArgumentFile(aArgumentFile), fTotal(aTotal)
-{
-}
+{}
 
 void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarted)
 {

@@ -1,9 +1,9 @@
 // Where the ExifTool program is.
 #include "core/exiftool/exiftoolpath.h"
 
+#include "core/platform/datafolder.h"
 #include "core/platform/fileutils.h"
 #include "core/platform/prompter.h"
-#include "core/platform/datafolder.h"
 
 #include <QFileInfo>
 #include <QMutex>

@@ -20,7 +20,8 @@ namespace {
 
 // A row that gains a field must be written and read here, and kKeywordCacheVersion raised.
 static_assert(sizeof(TKeywordRow)
-                  == sizeof(QString) + 2 * sizeof(int) + sizeof(QStringList) + sizeof(TXmpState) + sizeof(TFileIdentity),
+                  == sizeof(QString) + 2 * sizeof(int) + sizeof(QStringList) + sizeof(TXmpState)
+                         + sizeof(TFileIdentity),
               "TKeywordRow changed: store the new field in the keyword cache and raise kKeywordCacheVersion");
 
 constexpr char kMagic[8] = {'O', 'r', 'v', 'K', 'w', 'C', '\r', '\n'};
@@ -177,8 +178,8 @@ QByteArray SerializeKeywordRecords(const QString &folder, const QList<TKeywordRo
         payload.U8(row.EncodeFlagMissing ? 1 : 0);
         payload.U8(row.XmpInStep ? 1 : 0);
         payload.U32(quint32(row.Orientation));
-        for (const QStringList *list : {&row.Keywords, &row.Xmp.LrHierarchicalSubject, &row.Xmp.DigiKamTagsList,
-                                        &row.Xmp.MediaProCatalogSets}) {
+        for (const QStringList *list :
+             {&row.Keywords, &row.Xmp.LrHierarchicalSubject, &row.Xmp.DigiKamTagsList, &row.Xmp.MediaProCatalogSets}) {
             payload.U32(quint32(list->size()));
             for (const QString &text : *list) {
                 payload.Text(text);
@@ -226,8 +227,8 @@ bool ParseKeywordRecords(const QByteArray &bytes, const QString &folder, QList<T
         row.EncodeFlagMissing = reader.U8() == 1;
         row.XmpInStep = reader.U8() == 1;
         row.Orientation = int(reader.U32());
-        for (QStringList *list : {&row.Keywords, &row.Xmp.LrHierarchicalSubject, &row.Xmp.DigiKamTagsList,
-                                  &row.Xmp.MediaProCatalogSets}) {
+        for (QStringList *list :
+             {&row.Keywords, &row.Xmp.LrHierarchicalSubject, &row.Xmp.DigiKamTagsList, &row.Xmp.MediaProCatalogSets}) {
             const quint32 count = reader.U32();
             for (quint32 k = 0; k < count && reader.Ok(); ++k) {
                 list->append(reader.Text());

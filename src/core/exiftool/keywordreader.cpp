@@ -5,15 +5,15 @@
 //   d<directory> f<file name> c<1 when a character set is declared> o<orientation>
 //   k<IPTC keyword>,<IPTC keyword>,... m<guideline keyword>,... x<1 with XMP> g<1 with an IPTC digest>
 //   l<Lightroom hierarchy entry>,... t<digiKam tag>,... s<Media Pro catalog set>,...
-// A missing tag is an empty value (ExifTool's "-" for it could not be told from a keyword "-"). Hexadecimal keeps every byte of paths and keywords exact (line
-// breaks, quotes, Latin-1 bytes, text that looks like a number), and a line that ends in a line
-// feed is whole: a process killed midway leaves at most an unfinished last line, which is dropped.
+// A missing tag is an empty value (ExifTool's "-" for it could not be told from a keyword "-"). Hexadecimal keeps every
+// byte of paths and keywords exact (line breaks, quotes, Latin-1 bytes, text that looks like a number), and a line that
+// ends in a line feed is whole: a process killed midway leaves at most an unfinished last line, which is dropped.
 #include "core/exiftool/keywordreader.h"
 
-#include "core/model/keywordtext.h"
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/keywordcache.h"
+#include "core/model/keywordtext.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 
@@ -132,12 +132,21 @@ void CollectShare(const TReadShare &share, TKeywordReadResult &result)
 
 QStringList KeywordReadArguments(const QString &argumentFile)
 {
-    return {QStringLiteral("-n"),       QStringLiteral("-use"),        QStringLiteral("MWG"),
-            QStringLiteral("-api"),     QStringLiteral("MissingTagValue^="),
+    return {QStringLiteral("-n"),
+            QStringLiteral("-use"),
+            QStringLiteral("MWG"),
+            QStringLiteral("-api"),
+            QStringLiteral("MissingTagValue^="),
             QStringLiteral("-progress"),
-            QStringLiteral("-charset"), QStringLiteral("filename=utf8"), QStringLiteral("-charset"),
-            QStringLiteral("IPTC=utf8"), QStringLiteral("-sep"),        QStringLiteral(","),
-            QStringLiteral("-p"),       ReadFormat(),                  QStringLiteral("-@"),
+            QStringLiteral("-charset"),
+            QStringLiteral("filename=utf8"),
+            QStringLiteral("-charset"),
+            QStringLiteral("IPTC=utf8"),
+            QStringLiteral("-sep"),
+            QStringLiteral(","),
+            QStringLiteral("-p"),
+            ReadFormat(),
+            QStringLiteral("-@"),
             argumentFile};
 }
 
@@ -194,8 +203,7 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths)
     return result;
 }
 
-TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder,
-                                               bool xmpInStep)
+TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder, bool xmpInStep)
 {
     TKeywordReadResult result;
     if (paths.isEmpty()) {

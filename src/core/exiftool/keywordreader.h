@@ -52,8 +52,7 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths);
 // The same by one process run in the calling thread, without progress or messages; for worker
 // threads. argumentFolder is where its argument file goes.
 // xmpInStep is the KeepXmpInStep setting, read by the caller on the main thread.
-TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder,
-                                               bool xmpInStep);
+TKeywordReadResult ReadKeywordRowsInThisThread(const QStringList &paths, const QString &argumentFolder, bool xmpInStep);
 
 // The arguments of a read whose photo paths are in argumentFile, up to and including the file.
 QStringList KeywordReadArguments(const QString &argumentFile);

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace orvane {
 
 enum TKeywordOperation { koAddAppend, koAddOverride, koDeleteSome, koDeleteAll, koReplace };
@@ -45,8 +44,7 @@ QStringList UpdateHierarchy(const QStringList &entries, QChar separator, const T
 // writes target (the photo's file, links resolved; its path when empty). Each keyword is an
 // argument of its own, so no keyword text is ever split.
 QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                               bool preserveFileDateTime, const QString &target = QString(),
-                               TXmpWriteOptions xmp = {});
+                               bool preserveFileDateTime, const QString &target = QString(), TXmpWriteOptions xmp = {});
 
 // The arguments of a write whose groups are in argumentFile.
 QStringList KeywordWriteArguments(const QString &argumentFile);

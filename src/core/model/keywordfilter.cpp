@@ -19,8 +19,7 @@ void TKeywordFilter::ClearFilter()
 
 bool TKeywordFilter::IsFilterEmpty() const
 {
-    return ContainAll.IsEmpty() && ContainSome.IsEmpty() && ContainNone.IsEmpty() && ContainPart.IsEmpty()
-        && !UseCount;
+    return ContainAll.IsEmpty() && ContainSome.IsEmpty() && ContainNone.IsEmpty() && ContainPart.IsEmpty() && !UseCount;
 }
 
 bool TKeywordFilter::Passes(const TKwStringList &keywords) const

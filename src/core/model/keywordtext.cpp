@@ -2,8 +2,8 @@
 #include "core/model/keywordtext.h"
 
 #include <QCollator>
-#include <QStringDecoder>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <array>
 #include <optional>

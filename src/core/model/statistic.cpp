@@ -66,9 +66,8 @@ void TStatistic::CountGroups(const TFileSet &fileSet)
         }
         group->Inc();
     }
-    std::sort(fUsageList.begin(), fUsageList.end(), [](const TUsageCounter &a, const TUsageCounter &b) {
-        return a.KeywordsCount() > b.KeywordsCount();
-    });
+    std::sort(fUsageList.begin(), fUsageList.end(),
+              [](const TUsageCounter &a, const TUsageCounter &b) { return a.KeywordsCount() > b.KeywordsCount(); });
 }
 
 QList<QStringList> TStatistic::TotalsRows(const QLocale &locale) const

@@ -35,8 +35,8 @@ QString ProgramFolder()
 
 QString PerUserDataFolder()
 {
-    return IncludeTrailingDelimiter(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
-           QStringLiteral("Vantrel/");
+    return IncludeTrailingDelimiter(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+           + QStringLiteral("Vantrel/");
 }
 
 void ChooseDataFolder()

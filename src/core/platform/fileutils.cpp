@@ -5,8 +5,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QUuid>
 
@@ -28,7 +28,7 @@ namespace {
 using FolderChain = QSet<QString>;
 
 // Calls visit(entry) for every entry of folder selected by filters, in file-system order.
-template<typename Visit>
+template <typename Visit>
 void forEachEntry(const QString &folder, const QStringList &nameFilters, QDir::Filters filters, Visit visit)
 {
     QDirIterator it(folder, nameFilters, filters);

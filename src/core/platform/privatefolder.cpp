@@ -38,7 +38,8 @@ QString parentOf(const QString &path)
 QString PrivateFolderProblem(const QString &folder)
 {
     const QString path = withoutDelimiter(folder);
-    struct stat st{};
+    struct stat st
+    {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
         return QStringLiteral("it does not exist");
     }
@@ -55,7 +56,8 @@ QString PrivateFolderProblem(const QString &folder)
         return QStringLiteral("other users may write to it");
     }
     // Whoever may rename entries of the parent could put a link in the folder's place later.
-    struct stat parent{};
+    struct stat parent
+    {};
     if (path != QLatin1String("/") && ::stat(QFile::encodeName(parentOf(path)).constData(), &parent) == 0) {
         const bool ownedSafely = parent.st_uid == ::geteuid() || parent.st_uid == 0;
         const bool othersMayRename = (parent.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (parent.st_mode & S_ISVTX) == 0;
@@ -82,7 +84,8 @@ QString MakePrivateFolder(const QString &folder)
     if (!problem.isEmpty()) {
         return problem;
     }
-    struct stat st{};
+    struct stat st
+    {};
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0077) != 0
         && ::chmod(QFile::encodeName(path).constData(), st.st_mode & 0700) != 0) {
         return QStringLiteral("it cannot be closed to other users");

@@ -7,8 +7,8 @@
 #include "core/platform/fileutils.h"
 #include "core/platform/progresssink.h"
 #include "core/platform/prompter.h"
-#include "core/thumbs/thumbsbatch.h"
 #include "core/platform/trash.h"
+#include "core/thumbs/thumbsbatch.h"
 
 #include <QFile>
 
@@ -45,12 +45,11 @@ void ReportUnopenable(const TFolderListing &listing)
 
 QStringList ListJpgFiles(const QString &folderName)
 {
-    const TFolderListing listing
-        = ListFilesRecursive(folderName, {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, kMaxPhotoFileSize);
+    const TFolderListing listing =
+        ListFilesRecursive(folderName, {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, kMaxPhotoFileSize);
     ReportUnopenable(listing);
     QStringList paths = listing.files;
-    std::sort(paths.begin(), paths.end(),
-              [](const QString &a, const QString &b) { return CompareKeywords(a, b) < 0; });
+    std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) { return CompareKeywords(a, b) < 0; });
     return paths;
 }
 

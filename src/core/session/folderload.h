@@ -23,7 +23,8 @@ constexpr qint64 kMaxPhotoFileSize = qint64(512) * 1024 * 1024;
 // larger than kMaxPhotoFileSize) are left out and named to the user in one message.
 QStringList ListJpgFiles(const QString &folderName);
 
-struct ThumbnailBuildResult {
+struct ThumbnailBuildResult
+{
     int made = 0;
     int found = 0;
     int failed = 0;

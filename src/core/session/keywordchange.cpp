@@ -1,10 +1,10 @@
 // A keyword change from the records in memory to the files and back.
 #include "core/session/keywordchange.h"
 
-#include "core/exiftool/keywordwriter.h"
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/keywordreader.h"
+#include "core/exiftool/keywordwriter.h"
 #include "core/exiftool/writelock.h"
 #include "core/model/keywordtext.h"
 #include "core/platform/prompter.h"

@@ -10,11 +10,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-namespace orvane
-{
+namespace orvane {
 
-namespace
-{
+namespace {
 
 const QByteArray kUtf8Mark("\xEF\xBB\xBF");
 
@@ -117,8 +115,8 @@ bool SaveKeywordFile(const QString &fileName, const TKwStringList &keywords, QSt
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
         return true;
     }
-    errorMessage
-        = QStringLiteral("Cannot save the keyword list to \"%1\".\n%2").arg(NativePath(fileName), file.errorString());
+    errorMessage =
+        QStringLiteral("Cannot save the keyword list to \"%1\".\n%2").arg(NativePath(fileName), file.errorString());
     return false;
 }
 
@@ -136,7 +134,8 @@ bool LoadKeywordFile(const QString &fileName, TKwStringList &keywords, QString &
         return false;
     case TReadFileResult::NotRegular:
         // A pipe or device would block the program or never end.
-        errorMessage = QStringLiteral("\"%1\" is not a keyword list: it is not a regular file.").arg(NativePath(fileName));
+        errorMessage =
+            QStringLiteral("\"%1\" is not a keyword list: it is not a regular file.").arg(NativePath(fileName));
         return false;
     case TReadFileResult::Missing:
     case TReadFileResult::Failed:
@@ -145,8 +144,8 @@ bool LoadKeywordFile(const QString &fileName, TKwStringList &keywords, QString &
     }
     QString text;
     if (!DecodeKeywordFileBytes(bytes, text)) {
-        errorMessage
-            = QStringLiteral("\"%1\" is not a keyword list: it does not hold plain text.").arg(NativePath(fileName));
+        errorMessage =
+            QStringLiteral("\"%1\" is not a keyword list: it does not hold plain text.").arg(NativePath(fileName));
         return false;
     }
     keywords = ParseKeywordText(text);

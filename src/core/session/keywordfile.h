@@ -7,8 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace orvane
-{
+namespace orvane {
 
 // Larger files are not keyword lists (a photo or archive chosen by mistake); they are refused
 // before anything is read.

@@ -89,10 +89,10 @@ QColor ColorToQColorUnthemed(TColor color)
         return ColorToQColor(color);
     }
     // The classic desktop's system colours, 0xRRGGBB by index.
-    static const quint32 kClassic[] = {
-        0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
-        0xF4F7FC, 0xABABAB, 0x0078D7, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
-        0xE3E3E3, 0x000000, 0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0};
+    static const quint32 kClassic[] = {0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
+                                       0x000000, 0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x0078D7, 0xFFFFFF, 0xF0F0F0,
+                                       0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
+                                       0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0};
     const quint32 index = color & 0xFFu;
     if (index >= std::size(kClassic)) {
         return QColor(Qt::black);
@@ -106,9 +106,11 @@ TColor QColorToColor(const QColor &color)
     return TColor(rgb.red()) | (TColor(rgb.green()) << 8) | (TColor(rgb.blue()) << 16);
 }
 
-TFont::TFont() : font(QGuiApplication::font()) {}
+TFont::TFont() : font(QGuiApplication::font())
+{}
 
-TFont::TFont(const QFont &qfont, TColor fontColor) : font(qfont), color(fontColor) {}
+TFont::TFont(const QFont &qfont, TColor fontColor) : font(qfont), color(fontColor)
+{}
 
 int TFont::pixelHeight() const
 {

@@ -21,7 +21,7 @@ bool isControl(QChar c)
 }
 
 // Calls line(view) for each line of text; lines end at CR LF, LF or a lone CR.
-template<typename Line>
+template <typename Line>
 void forEachLine(const QString &text, Line line)
 {
     const QStringView all(text);

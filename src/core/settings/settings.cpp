@@ -3,12 +3,12 @@
 
 #include "core/model/keywordtext.h"
 
-#include "core/settings/fontwrapper.h"
-#include "core/platform/privatefolder.h"
-#include "core/platform/prompter.h"
+#include "core/model/values.h"
 #include "core/platform/datafolder.h"
 #include "core/platform/fileutils.h"
-#include "core/model/values.h"
+#include "core/platform/privatefolder.h"
+#include "core/platform/prompter.h"
+#include "core/settings/fontwrapper.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +36,6 @@ const QString kOptions = QStringLiteral("OPTIONS");
 const QString kMisc = QStringLiteral("MISC");
 const QString kMru = QStringLiteral("MRU");
 constexpr int kMruCount = 9;
-
 
 QString withDelimiter(const QString &folder)
 {
@@ -286,8 +285,10 @@ void TSettings::LoadSettings()
     fGAP = ini.readInteger(kThumbnail, QStringLiteral("GAP"), kSettingDefaults.Gap.Default);
     fBMP_WIDTH = ini.readInteger(kThumbnail, QStringLiteral("BMP_WIDTH"), kSettingDefaults.BmpWidth.Default);
     fBMP_HEIGHT = ini.readInteger(kThumbnail, QStringLiteral("BMP_HEIGHT"), kSettingDefaults.BmpHeight.Default);
-    fTEXT_COL_WIDTH = ini.readInteger(kThumbnail, QStringLiteral("TEXT_COL_WIDTH"), kSettingDefaults.TextColWidth.Default);
-    fTEXT_COL_COUNT = ini.readInteger(kThumbnail, QStringLiteral("TEXT_COL_COUNT"), kSettingDefaults.TextColCount.Default);
+    fTEXT_COL_WIDTH =
+        ini.readInteger(kThumbnail, QStringLiteral("TEXT_COL_WIDTH"), kSettingDefaults.TextColWidth.Default);
+    fTEXT_COL_COUNT =
+        ini.readInteger(kThumbnail, QStringLiteral("TEXT_COL_COUNT"), kSettingDefaults.TextColCount.Default);
     fCOLOR = TColor(ini.readInteger(kThumbnail, QStringLiteral("COLOR"), qint32(kSettingDefaults.Color)));
 
     // An undecodable font value leaves the font as it was.
@@ -312,8 +313,10 @@ void TSettings::LoadSettings()
     fTEXT_COL_WIDTH = kSettingDefaults.TextColWidth.Clamp(fTEXT_COL_WIDTH);
     recomputeGrid();
 
-    fConfirmKeywordDel = ini.readInteger(kOptions, QStringLiteral("DEL_CONFIRM"), kSettingDefaults.ConfirmKeywordDel.Default);
-    if (fConfirmKeywordDel < kSettingDefaults.ConfirmKeywordDel.Min || fConfirmKeywordDel > kSettingDefaults.ConfirmKeywordDel.Max) {
+    fConfirmKeywordDel =
+        ini.readInteger(kOptions, QStringLiteral("DEL_CONFIRM"), kSettingDefaults.ConfirmKeywordDel.Default);
+    if (fConfirmKeywordDel < kSettingDefaults.ConfirmKeywordDel.Min
+        || fConfirmKeywordDel > kSettingDefaults.ConfirmKeywordDel.Max) {
         fConfirmKeywordDel = kSettingDefaults.ConfirmKeywordDel.Default;
     }
     fUseWinTmpFolder = ini.readBool(kOptions, QStringLiteral("USE_WIN_TEMP"), kSettingDefaults.UseWinTmpFolder);
@@ -322,20 +325,27 @@ void TSettings::LoadSettings()
         fUseWinTmpFolder = true;
     }
 
-    fShowKeywordsOnPreview = ini.readBool(kMisc, QStringLiteral("SHOW_KEYWORDS"), kSettingDefaults.ShowKeywordsOnPreview);
+    fShowKeywordsOnPreview =
+        ini.readBool(kMisc, QStringLiteral("SHOW_KEYWORDS"), kSettingDefaults.ShowKeywordsOnPreview);
     fTransparent = ini.readBool(kMisc, QStringLiteral("TRANSPARENT"), kSettingDefaults.Transparent);
-    fShowThumbnailNumber = ini.readBool(kMisc, QStringLiteral("SHOW_THUMBNAIL_NUMBER"), kSettingDefaults.ShowThumbnailNumber);
+    fShowThumbnailNumber =
+        ini.readBool(kMisc, QStringLiteral("SHOW_THUMBNAIL_NUMBER"), kSettingDefaults.ShowThumbnailNumber);
     fRotateImage = ini.readBool(kMisc, QStringLiteral("ROTATE_IMAGE"), kSettingDefaults.RotateImage);
-    fPreserveFileDateTime = ini.readBool(kOptions, QStringLiteral("PRESERVE_FILE_DATETIME"), kSettingDefaults.PreserveFileDateTime);
+    fPreserveFileDateTime =
+        ini.readBool(kOptions, QStringLiteral("PRESERVE_FILE_DATETIME"), kSettingDefaults.PreserveFileDateTime);
     fKeepXmpInStep = ini.readBool(kOptions, QStringLiteral("XMP_IN_STEP"), kSettingDefaults.KeepXmpInStep);
     fWriteXmpToAll = ini.readBool(kOptions, QStringLiteral("XMP_FOR_ALL"), kSettingDefaults.WriteXmpToAll);
-    fShowSimilarKeywordsOnAdd = ini.readBool(kMisc, QStringLiteral("SHOW_SIMILAR_KEYWORDS_ON_ADD"), kSettingDefaults.ShowSimilarKeywordsOnAdd);
-    fAutoFocusNextCascade = ini.readBool(kMisc, QStringLiteral("AUTO_FOCUS_NEXT_CASCADE"), kSettingDefaults.AutoFocusNextCascade);
+    fShowSimilarKeywordsOnAdd =
+        ini.readBool(kMisc, QStringLiteral("SHOW_SIMILAR_KEYWORDS_ON_ADD"), kSettingDefaults.ShowSimilarKeywordsOnAdd);
+    fAutoFocusNextCascade =
+        ini.readBool(kMisc, QStringLiteral("AUTO_FOCUS_NEXT_CASCADE"), kSettingDefaults.AutoFocusNextCascade);
     fShowToolBar = ini.readBool(kMisc, QStringLiteral("SHOW_TOOL_BAR"), kSettingDefaults.ShowToolBar);
     fStyleName = ini.readString(kMisc, QStringLiteral("STYLE"), QString::fromUtf16(kSettingDefaults.StyleName));
     fLastKeywordsFileFolder = ini.readString(kMisc, QStringLiteral("LAST_KEYWORDS_FILE_FOLDER"), QString());
-    fRecentCount = kSettingDefaults.RecentCount.Clamp(ini.readInteger(kMisc, QStringLiteral("RECENT_COUNT"), kSettingDefaults.RecentCount.Default));
-    fCascadeCount = kSettingDefaults.CascadeCount.Clamp(ini.readInteger(kMisc, QStringLiteral("CASCADE_COUNT"), kSettingDefaults.CascadeCount.Default));
+    fRecentCount = kSettingDefaults.RecentCount.Clamp(
+        ini.readInteger(kMisc, QStringLiteral("RECENT_COUNT"), kSettingDefaults.RecentCount.Default));
+    fCascadeCount = kSettingDefaults.CascadeCount.Clamp(
+        ini.readInteger(kMisc, QStringLiteral("CASCADE_COUNT"), kSettingDefaults.CascadeCount.Default));
     // What the fields say now counts as unchanged; only later changes are written.
     rememberSaved();
 }

@@ -3,9 +3,9 @@
 // thumbnail-grid cell.
 #pragma once
 
+#include "core/model/values.h"
 #include "core/settings/font.h"
 #include "core/settings/inidocument.h"
-#include "core/model/values.h"
 
 #include <QHash>
 #include <QList>

@@ -14,8 +14,7 @@ TCreateThumbsThread::TCreateThumbsThread(const TThumbCache &cache, int boxWidth,
                                          bool forceRecreateThumbs, std::atomic<int> &thumbsDoneCount)
     : ForceRecreateThumbs(forceRecreateThumbs), fCache(cache), fBoxWidth(boxWidth), fBoxHeight(boxHeight),
       fThumbsDoneCount(thumbsDoneCount)
-{
-}
+{}
 
 TCreateThumbsThread::~TCreateThumbsThread()
 {

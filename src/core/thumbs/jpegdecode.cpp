@@ -50,7 +50,7 @@ LibraryState &state()
     return s;
 }
 
-template<typename Fn>
+template <typename Fn>
 bool resolve(QLibrary &library, const char *name, Fn &target)
 {
     target = reinterpret_cast<Fn>(library.resolve(name));
@@ -72,8 +72,9 @@ bool loadLocked(LibraryState &s, const QString &libraryName)
     }
     TurboJPEGTable table;
     const bool complete = resolve(*library, "tjInitDecompress", table.InitDecompress)
-        && resolve(*library, "tjDecompressHeader3", table.DecompressHeader3)
-        && resolve(*library, "tjDecompress2", table.Decompress2) && resolve(*library, "tjDestroy", table.Destroy);
+                          && resolve(*library, "tjDecompressHeader3", table.DecompressHeader3)
+                          && resolve(*library, "tjDecompress2", table.Decompress2)
+                          && resolve(*library, "tjDestroy", table.Destroy);
     if (!complete) {
         // An incomplete table must never be used: treat the library as absent.
         library->unload();
@@ -238,7 +239,7 @@ bool decodeInto(const QString &jpegPath, int boxWidth, int boxHeight, QImage &im
     return api.Decompress2(handle, data, static_cast<unsigned long>(size), image.bits(), int(scaledWidth),
                            int(image.bytesPerLine()), int(scaledHeight), kPixelFormat,
                            TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS)
-        == 0;
+           == 0;
 }
 
 } // namespace

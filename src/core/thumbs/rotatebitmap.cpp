@@ -9,13 +9,13 @@ namespace orvane {
 namespace {
 
 // Copies one pixel of Size bytes; a fixed size lets the compiler turn it into a single move.
-template<int Size>
+template <int Size>
 inline void copyPixel(uchar *dest, const uchar *src, int)
 {
     std::memcpy(dest, src, Size);
 }
 
-template<>
+template <>
 inline void copyPixel<0>(uchar *dest, const uchar *src, int size)
 {
     std::memcpy(dest, src, std::size_t(size));
@@ -23,7 +23,7 @@ inline void copyPixel<0>(uchar *dest, const uchar *src, int size)
 
 // dest pixel (x, y) := source pixel (sourceColumn(x, y), sourceRow(x, y)), with the source rows
 // looked up once in a table.
-template<int Size, typename Column, typename Row>
+template <int Size, typename Column, typename Row>
 void remap(const QImage &source, QImage &dest, int pixelSize, Column sourceColumn, Row sourceRow)
 {
     std::vector<const uchar *> rows(std::size_t(source.height()));
@@ -39,20 +39,23 @@ void remap(const QImage &source, QImage &dest, int pixelSize, Column sourceColum
     }
 }
 
-template<int Size>
+template <int Size>
 void rotate(const QImage &src, QImage &dest, TRotateAngle angle, int pixelSize)
 {
     const int w = src.width();
     const int h = src.height();
     switch (angle) {
     case rotAngle90:
-        remap<Size>(src, dest, pixelSize, [](int, int y) { return y; }, [h](int x, int) { return h - 1 - x; });
+        remap<Size>(
+            src, dest, pixelSize, [](int, int y) { return y; }, [h](int x, int) { return h - 1 - x; });
         break;
     case rotAngle270:
-        remap<Size>(src, dest, pixelSize, [w](int, int y) { return w - 1 - y; }, [](int x, int) { return x; });
+        remap<Size>(
+            src, dest, pixelSize, [w](int, int y) { return w - 1 - y; }, [](int x, int) { return x; });
         break;
     case rotAngle180:
-        remap<Size>(src, dest, pixelSize, [w](int x, int) { return w - 1 - x; }, [h](int, int y) { return h - 1 - y; });
+        remap<Size>(
+            src, dest, pixelSize, [w](int x, int) { return w - 1 - x; }, [h](int, int y) { return h - 1 - y; });
         break;
     case rotNone:
         break;

@@ -67,7 +67,7 @@ QStringList readLines(const QString &path)
 bool isPlainFileName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 } // namespace
@@ -91,7 +91,8 @@ bool CreateCacheFolders(const QString &folderThumbsRoot)
     return ok;
 }
 
-TThumbCache::TThumbCache(const QString &folderThumbs) : fFolderThumbs(folderThumbs) {}
+TThumbCache::TThumbCache(const QString &folderThumbs) : fFolderThumbs(folderThumbs)
+{}
 
 bool TThumbCache::Prepare()
 {
@@ -132,8 +133,8 @@ QString TThumbCache::FindCachedThumb(const QString &jpgFullName, bool forceRecre
 
 bool TThumbCache::WriteThumbIndex(const QString &jpgFullName, const QString &bmpFullName) const
 {
-    const QByteArray content
-        = (jpgFullName + QStringLiteral("\r\n") + QFileInfo(bmpFullName).fileName() + QStringLiteral("\r\n")).toUtf8();
+    const QByteArray content =
+        (jpgFullName + QStringLiteral("\r\n") + QFileInfo(bmpFullName).fileName() + QStringLiteral("\r\n")).toUtf8();
     return WritePrivateFile(fFolderThumbs + IndexFileName(jpgFullName), content);
 }
 

@@ -32,8 +32,8 @@ public:
     // workerCount 0 means one builder per logical processor.
     TThumbsBatch(const QList<TFileInfo *> &records, bool forceRecreateThumbs, int workerCount = 0);
     // The same with the size folder (ending with the delimiter) and box given explicitly.
-    TThumbsBatch(const QList<TFileInfo *> &records, bool forceRecreateThumbs, const QString &folderThumbs,
-                 int boxWidth, int boxHeight, int workerCount = 0);
+    TThumbsBatch(const QList<TFileInfo *> &records, bool forceRecreateThumbs, const QString &folderThumbs, int boxWidth,
+                 int boxHeight, int workerCount = 0);
     // Waits for the builders. The records must outlive the batch.
     ~TThumbsBatch();
     TThumbsBatch(const TThumbsBatch &) = delete;

@@ -2,8 +2,8 @@
 #include "ui/dialogs/aboutdialog.h"
 
 #include "core/platform/prompter.h"
-#include "ui/widgets/themes.h"
 #include "core/platform/shell.h"
+#include "ui/widgets/themes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,9 +70,9 @@ void TfmAbout::showEvent(QShowEvent *event)
 
 bool TfmAbout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lbHomepage && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
-        lbHomepage->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+    if (watched == lbHomepage && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && lbHomepage->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
         try {
             ShellExecuteFile(lbHomepage->text());
         } catch (const EShellError &error) {

@@ -14,8 +14,7 @@ class QListWidget;
 class QPushButton;
 class QWidget;
 
-namespace orvane
-{
+namespace orvane {
 
 class TfmAddKeyword : public QDialog
 {

@@ -3,10 +3,10 @@
 #include "ui/dialogs/cascadefilterdialog.h"
 
 #include "core/model/fileset.h"
+#include "core/model/filterrules.h"
 #include "core/model/keywordfilter.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/cascade.h"
-#include "core/model/filterrules.h"
 #include "ui/dialogs/keywordlistfont.h"
 #include "ui/widgets/listcontrolsearch.h"
 #include "ui/widgets/placeformonscreen.h"
@@ -58,7 +58,6 @@ protected:
 };
 
 } // namespace
-
 
 TfmCascadeFilter::TfmCascadeFilter(const TKwStringList &availableKeywordList, TKeywordFilter &keywordFilter,
                                    const TFileSet &fileSet, QWidget *parent)

@@ -29,8 +29,8 @@ public:
 
     // Builds the levels (as many as the settings remember), places the window and restores the
     // filter's remembered chain. Nothing is written to the filter before accept().
-    TfmCascadeFilter(const TKwStringList &availableKeywordList, TKeywordFilter &keywordFilter,
-                     const TFileSet &fileSet, QWidget *parent = nullptr);
+    TfmCascadeFilter(const TKwStringList &availableKeywordList, TKeywordFilter &keywordFilter, const TFileSet &fileSet,
+                     QWidget *parent = nullptr);
     ~TfmCascadeFilter() override;
 
     int cascadeCount() const { return int(CascadeList.size()); }

@@ -14,11 +14,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-namespace orvane
-{
+namespace orvane {
 
-namespace
-{
+namespace {
 
 // Draws the tick box as the style does and the keyword beside it: on the highlight colour for the
 // current entry, in red when ticked, so that the ticks stand out in a long list.
@@ -54,7 +52,7 @@ public:
         painter->setPen(color);
         painter->setFont(opt.font);
         painter->drawText(textArea.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-            index.data(Qt::DisplayRole).toString());
+                          index.data(Qt::DisplayRole).toString());
         painter->restore();
     }
 };
@@ -67,8 +65,8 @@ QString TfmDeleteKeyword::Caption(int selectedCount, const QString &fileName)
                               : QStringLiteral("Delete keywords from %1 files").arg(selectedCount);
 }
 
-TfmDeleteKeyword::TfmDeleteKeyword(
-    const TKwStringList &keywords, int selectedCount, const QString &fileName, QWidget *parent)
+TfmDeleteKeyword::TfmDeleteKeyword(const TKwStringList &keywords, int selectedCount, const QString &fileName,
+                                   QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(Caption(selectedCount, fileName));
@@ -156,8 +154,8 @@ void TfmDeleteKeyword::updateColumnLayout()
         CheckListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         const int width = std::max(1, CheckListBox->viewport()->width() / fColumns);
         const int height = std::max(CheckListBox->fontMetrics().height(),
-                               CheckListBox->style()->pixelMetric(QStyle::PM_IndicatorHeight))
-            + 4;
+                                    CheckListBox->style()->pixelMetric(QStyle::PM_IndicatorHeight))
+                           + 4;
         CheckListBox->setGridSize(QSize(width, height));
     } else {
         CheckListBox->setWrapping(false);
@@ -226,8 +224,8 @@ TKwStringList TfmDeleteKeyword::keywordsToDelete() const
     return keywords;
 }
 
-TKwStringList ShowDeleteKeywordDialog(
-    const TKwStringList &keywords, int selectedCount, const QString &fileName, QWidget *parent)
+TKwStringList ShowDeleteKeywordDialog(const TKwStringList &keywords, int selectedCount, const QString &fileName,
+                                      QWidget *parent)
 {
     TfmDeleteKeyword dialog(keywords, selectedCount, fileName, parent);
     dialog.exec();

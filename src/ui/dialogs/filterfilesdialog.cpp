@@ -2,10 +2,10 @@
 // keywords, the part list and the keyword-count range.
 #include "ui/dialogs/filterfilesdialog.h"
 
+#include "core/model/filterrules.h"
 #include "core/model/keywordfilter.h"
 #include "core/model/keywordtext.h"
 #include "core/settings/settings.h"
-#include "core/model/filterrules.h"
 #include "ui/dialogs/keywordlistfont.h"
 #include "ui/widgets/listcontrolsearch.h"
 #include "ui/widgets/placeformonscreen.h"
@@ -76,7 +76,8 @@ TfmFilterFiles::TfmFilterFiles(const TKwStringList &availableKeywordList, TKeywo
     ButtonAvailableClear = new QPushButton(QStringLiteral("x"), column);
     ButtonAvailableClear->setAutoDefault(false);
     ButtonAvailableClear->setFocusPolicy(Qt::NoFocus);
-    ButtonAvailableClear->setFixedWidth(ButtonAvailableClear->fontMetrics().horizontalAdvance(QStringLiteral("xx")) + 12);
+    ButtonAvailableClear->setFixedWidth(ButtonAvailableClear->fontMetrics().horizontalAdvance(QStringLiteral("xx"))
+                                        + 12);
     filterRow->addWidget(EditAvailableFilter, 1);
     filterRow->addWidget(ButtonAvailableClear);
     columnLayout->addLayout(filterRow);
@@ -91,7 +92,8 @@ TfmFilterFiles::TfmFilterFiles(const TKwStringList &availableKeywordList, TKeywo
     columns->addWidget(column, 1);
 
     // 2. to 4. The keyword criteria; drop targets for the available list only.
-    const struct {
+    const struct
+    {
         const char *caption;
         const char *name;
         QListWidget **list;

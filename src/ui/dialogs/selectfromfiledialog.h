@@ -8,8 +8,7 @@
 #include <QPoint>
 #include <QWidget>
 
-namespace orvane
-{
+namespace orvane {
 
 class TKeywordListBox;
 

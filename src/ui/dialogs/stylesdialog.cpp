@@ -46,7 +46,8 @@ TfmStyles::TfmStyles(QWidget *parent) : QDialog(parent)
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     lbStyles->addItems(names);
-    const QList<QListWidgetItem *> active = lbStyles->findItems(CurrentThemeName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const QList<QListWidgetItem *> active =
+        lbStyles->findItems(CurrentThemeName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (!active.isEmpty()) {
         lbStyles->setCurrentItem(active.first());
     }
@@ -58,8 +59,7 @@ TfmStyles::TfmStyles(QWidget *parent) : QDialog(parent)
             ApplyTheme(name);
         }
     });
-    connect(btProgramDefault, &QPushButton::clicked, this,
-            [this] { SelectStyle(QStringLiteral("Iceberg Classico")); });
+    connect(btProgramDefault, &QPushButton::clicked, this, [this] { SelectStyle(QStringLiteral("Iceberg Classico")); });
     connect(btWindowsDefault, &QPushButton::clicked, this, [this] { SelectStyle(QStringLiteral("Windows")); });
     connect(btOK, &QPushButton::clicked, this, &TfmStyles::okClicked);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);

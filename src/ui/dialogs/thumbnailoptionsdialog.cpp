@@ -1,20 +1,20 @@
 // The options dialog and its one-cell preview.
 #include "ui/dialogs/thumbnailoptionsdialog.h"
 
+#include "core/model/values.h"
+#include "core/platform/datafolder.h"
 #include "core/platform/fileutils.h"
-#include "core/settings/font.h"
 #include "core/platform/prompter.h"
+#include "core/platform/shell.h"
+#include "core/settings/font.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/jpegdecode.h"
 #include "core/thumbs/thumbcache.h"
 #include "core/thumbs/thumbsize.h"
 #include "ui/dialogs/folderactionentry.h"
+#include "ui/widgets/browseforfolder.h"
 #include "ui/widgets/fontchooser.h"
 #include "ui/widgets/placeformonscreen.h"
-#include "ui/widgets/browseforfolder.h"
-#include "core/platform/datafolder.h"
-#include "core/platform/shell.h"
-#include "core/model/values.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -328,7 +328,8 @@ void TfmThumbnailOptions::LoadControls()
     fLoading = true;
     int sizeIndex = -1;
     for (int i = 0; i < ThumbSizes().size(); ++i) {
-        if (ThumbSizes().at(i).Width() == settings.BMP_WIDTH() && ThumbSizes().at(i).Height() == settings.BMP_HEIGHT()) {
+        if (ThumbSizes().at(i).Width() == settings.BMP_WIDTH()
+            && ThumbSizes().at(i).Height() == settings.BMP_HEIGHT()) {
             sizeIndex = i;
             break;
         }
@@ -505,9 +506,9 @@ void TfmThumbnailOptions::contextMenuToggled(bool checked)
 
 void TfmThumbnailOptions::UpdateCacheSizeLabel()
 {
-    lbCacheFolderSize->setText(QStringLiteral("Cache Folder Size: ") +
-                               FormatThousands(qint64(FolderSize(Settings().FolderThumbsRoot()))) +
-                               QStringLiteral(" bytes"));
+    lbCacheFolderSize->setText(QStringLiteral("Cache Folder Size: ")
+                               + FormatThousands(qint64(FolderSize(Settings().FolderThumbsRoot())))
+                               + QStringLiteral(" bytes"));
 }
 
 void TfmThumbnailOptions::RestoreDefaults()
@@ -581,8 +582,7 @@ QImage TfmThumbnailOptions::SampleThumbnail()
 
 void TfmThumbnailOptions::okClicked()
 {
-    IsThumsSizeChanged =
-        Settings().BMP_WIDTH() != StartBMP_WIDTH || Settings().BMP_HEIGHT() != StartBMP_HEIGHT;
+    IsThumsSizeChanged = Settings().BMP_WIDTH() != StartBMP_WIDTH || Settings().BMP_HEIGHT() != StartBMP_HEIGHT;
     accept();
     CreateCacheFolders();
 }

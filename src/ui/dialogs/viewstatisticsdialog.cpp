@@ -108,8 +108,8 @@ TfmViewStatistics::TfmViewStatistics(const TFileSet &fileSet, const QString &fol
     LV = newTable({QStringLiteral("#"), QStringLiteral("Keyword"), QStringLiteral("Used Count")}, PageControl);
     LV->setObjectName(QStringLiteral("LV"));
     LV->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    LV2 = newTable({QStringLiteral("#"), QStringLiteral("Keywords in file"), QStringLiteral("File Count")},
-                   PageControl);
+    LV2 =
+        newTable({QStringLiteral("#"), QStringLiteral("Keywords in file"), QStringLiteral("File Count")}, PageControl);
     LV2->setObjectName(QStringLiteral("LV2"));
     // Both columns after "#" hold numbers, which line up on the right like the other tables' counts.
     LV2->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
@@ -127,8 +127,8 @@ TfmViewStatistics::TfmViewStatistics(const TFileSet &fileSet, const QString &fol
     buttons->addStretch(1);
     buttons->addWidget(btClose);
     layout->addLayout(buttons);
-    lbStatus = new QLabel(QStringLiteral("Double click on list to filter by keyword or filter by keywords count."),
-                          this);
+    lbStatus =
+        new QLabel(QStringLiteral("Double click on list to filter by keyword or filter by keywords count."), this);
     layout->addWidget(lbStatus);
 
     // Esc closes through QDialog::reject; Close is the default button for Enter.
@@ -223,8 +223,8 @@ void TfmViewStatistics::FilterByCount(QTreeWidgetItem *item)
     accept();
 }
 
-void ShowStatistics(QWidget *parent, const TFileSet &fileSet, const QString &folderText,
-                    TKeywordFilter &keywordFilter, bool &FilterChanged)
+void ShowStatistics(QWidget *parent, const TFileSet &fileSet, const QString &folderText, TKeywordFilter &keywordFilter,
+                    bool &FilterChanged)
 {
     TfmViewStatistics dialog(fileSet, folderText, keywordFilter, parent);
     dialog.FilterChanged = false;

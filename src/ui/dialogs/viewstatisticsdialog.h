@@ -60,7 +60,7 @@ private:
 
 // Shows the statistics of every photo of fileSet modally; FilterChanged tells whether a
 // double-click replaced keywordFilter (the caller then filters the photos with it).
-void ShowStatistics(QWidget *parent, const TFileSet &fileSet, const QString &folderText,
-                    TKeywordFilter &keywordFilter, bool &FilterChanged);
+void ShowStatistics(QWidget *parent, const TFileSet &fileSet, const QString &folderText, TKeywordFilter &keywordFilter,
+                    bool &FilterChanged);
 
 } // namespace orvane

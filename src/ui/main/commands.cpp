@@ -38,8 +38,8 @@ const QList<CommandRow> &commandRows()
         {&C::aRepeatLastAdd, "aRepeatLastAdd", "Repeat the last added keywords", QKeySequence(Qt::Key_F4), ""},
         {&C::aSelectKeywordsFromFile, "aSelectKeywordsFromFile", "Select keywords directly from image",
          QKeySequence(Qt::Key_F2), ""},
-        {&C::aFilterBySelectedKeywords, "aFilterBySelectedKeywords", "Filter by this keyword",
-         QKeySequence(Qt::Key_F3), ""},
+        {&C::aFilterBySelectedKeywords, "aFilterBySelectedKeywords", "Filter by this keyword", QKeySequence(Qt::Key_F3),
+         ""},
         {&C::aFilterFiles, "aFilterFiles", "Filter Files", QKeySequence(), ""},
         {&C::aCascadeFilter, "aCascadeFilter", "Cascade Filter", QKeySequence(), ""},
         {&C::aRefreshFilter, "aRefreshFilter", "Refresh Filter", QKeySequence(), ""},
@@ -85,9 +85,8 @@ TMainCommands::TMainCommands(QWidget *window)
         // found from the buttons.
         const QString hint = QString::fromUtf8(*row.hint ? row.hint : row.caption);
         if (*row.hint || !row.shortcut.isEmpty()) {
-            action->setToolTip(row.shortcut.isEmpty()
-                                   ? hint
-                                   : WithKeyHint(hint, row.shortcut.toString(QKeySequence::NativeText)));
+            action->setToolTip(
+                row.shortcut.isEmpty() ? hint : WithKeyHint(hint, row.shortcut.toString(QKeySequence::NativeText)));
         }
         // Captions contain "&" only where the table says so; plain text otherwise.
         action->setIconVisibleInMenu(false);
@@ -95,7 +94,8 @@ TMainCommands::TMainCommands(QWidget *window)
         this->*row.member = action;
         fAll.append(action);
     }
-    aDeleteKeyWord->setToolTip(WithKeyHint(aDeleteKeyWord->toolTip(), QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText)));
+    aDeleteKeyWord->setToolTip(
+        WithKeyHint(aDeleteKeyWord->toolTip(), QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText)));
 }
 
 QList<QAction *> TMainCommands::all() const

@@ -1,8 +1,9 @@
 // Photo file commands and the commands that open the program's other windows.
 #include "ui/main/filecommands.h"
 
-#include "core/session/folderload.h"
 #include "core/platform/prompter.h"
+#include "core/platform/shell.h"
+#include "core/session/folderload.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/aboutdialog.h"
 #include "ui/dialogs/stylesdialog.h"
@@ -13,7 +14,6 @@
 #include "ui/main/foldersession.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/thumbgrid.h"
-#include "core/platform/shell.h"
 
 #include <QAction>
 #include <QClipboard>

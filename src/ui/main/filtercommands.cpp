@@ -5,10 +5,10 @@
 #include "ui/dialogs/filterfilesdialog.h"
 #include "ui/main/commands.h"
 #include "ui/main/foldersession.h"
-#include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/thumbgrid.h"
+#include "ui/widgets/keywordlistbox.h"
 
 #include <QAction>
 
@@ -17,7 +17,8 @@ namespace orvane {
 TFilterCommands::TFilterCommands(TfmMain &window) : QObject(&window), fWindow(window)
 {
     TMainCommands &c = fWindow.commands();
-    const struct {
+    const struct
+    {
         QAction *action;
         void (TFilterCommands::*run)();
     } table[] = {

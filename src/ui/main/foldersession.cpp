@@ -8,7 +8,8 @@
 
 namespace orvane {
 
-TFolderSession::TFolderSession(QObject *parent) : QObject(parent), fFileSet(std::make_unique<TFileSet>()) {}
+TFolderSession::TFolderSession(QObject *parent) : QObject(parent), fFileSet(std::make_unique<TFileSet>())
+{}
 
 TFolderSession::~TFolderSession()
 {

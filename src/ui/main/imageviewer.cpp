@@ -22,8 +22,7 @@
 
 namespace orvane {
 
-TfmView::TfmView(TFileSet *fileSet, int index, QWidget *parent)
-    : QDialog(parent), FileSet(fileSet), fIndex(index)
+TfmView::TfmView(TFileSet *fileSet, int index, QWidget *parent) : QDialog(parent), FileSet(fileSet), fIndex(index)
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);

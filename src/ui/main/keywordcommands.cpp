@@ -3,25 +3,25 @@
 
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
-#include "core/session/keywordchange.h"
-#include "core/session/folderload.h"
-#include "core/session/keywordfile.h"
 #include "core/model/keywordtext.h"
 #include "core/platform/fileutils.h"
 #include "core/platform/prompter.h"
+#include "core/session/folderload.h"
+#include "core/session/keywordchange.h"
+#include "core/session/keywordfile.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/addkeyworddialog.h"
 #include "ui/dialogs/deletekeyworddialog.h"
-#include "ui/widgets/listcontrolsearch.h"
 #include "ui/dialogs/replacekeyworddialog.h"
 #include "ui/dialogs/selectfromfiledialog.h"
-#include "ui/widgets/browseforfolder.h"
 #include "ui/main/commands.h"
 #include "ui/main/foldersession.h"
-#include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/thumbgrid.h"
+#include "ui/widgets/browseforfolder.h"
+#include "ui/widgets/keywordlistbox.h"
+#include "ui/widgets/listcontrolsearch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,11 +30,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-namespace orvane
-{
+namespace orvane {
 
-namespace
-{
+namespace {
 
 const QString kTextFileFilter = QStringLiteral("Text file (*.txt)");
 
@@ -69,26 +67,24 @@ QString FolderOf(const QString &fileName)
 
 } // namespace
 
-TKeywordCommands::TKeywordCommands(TfmMain *window)
-    : QObject(window)
-    , fWindow(window)
+TKeywordCommands::TKeywordCommands(TfmMain *window) : QObject(window), fWindow(window)
 {
     TMainCommands &c = window->commands();
     const std::pair<QAction *, void (TKeywordCommands::*)()> handlers[] = {
-        { c.aDeleteKeyWord, &TKeywordCommands::DeleteKeyWord },
-        { c.aDeleteAllKeyWords, &TKeywordCommands::DeleteAllKeyWords },
-        { c.aReplaceKeyword, &TKeywordCommands::ReplaceKeyword },
-        { c.aCopyKeywords, &TKeywordCommands::CopyKeywords },
-        { c.aPasteKeywords, &TKeywordCommands::PasteKeywords },
-        { c.aRepeatLastAdd, &TKeywordCommands::RepeatLastAdd },
-        { c.aSelectKeywordsFromFile, &TKeywordCommands::SelectKeywordsFromFile },
-        { c.aAddNewKeyword, &TKeywordCommands::AddNewKeyword },
-        { c.aRemoveKeywordFromList, &TKeywordCommands::RemoveKeywordFromList },
-        { c.aRefreshKeywordsFromImages, &TKeywordCommands::RefreshKeywordsFromImages },
-        { c.aSaveKeywordsToFile, &TKeywordCommands::SaveKeywordsToFile },
-        { c.aLoadKeywordsFromFile, &TKeywordCommands::LoadKeywordsFromFile },
-        { c.aAppendKeywordsFromFile, &TKeywordCommands::AppendKeywordsFromFile },
-        { c.aAppendKeywordsFromJpgFolder, &TKeywordCommands::AppendKeywordsFromJpgFolder },
+        {c.aDeleteKeyWord, &TKeywordCommands::DeleteKeyWord},
+        {c.aDeleteAllKeyWords, &TKeywordCommands::DeleteAllKeyWords},
+        {c.aReplaceKeyword, &TKeywordCommands::ReplaceKeyword},
+        {c.aCopyKeywords, &TKeywordCommands::CopyKeywords},
+        {c.aPasteKeywords, &TKeywordCommands::PasteKeywords},
+        {c.aRepeatLastAdd, &TKeywordCommands::RepeatLastAdd},
+        {c.aSelectKeywordsFromFile, &TKeywordCommands::SelectKeywordsFromFile},
+        {c.aAddNewKeyword, &TKeywordCommands::AddNewKeyword},
+        {c.aRemoveKeywordFromList, &TKeywordCommands::RemoveKeywordFromList},
+        {c.aRefreshKeywordsFromImages, &TKeywordCommands::RefreshKeywordsFromImages},
+        {c.aSaveKeywordsToFile, &TKeywordCommands::SaveKeywordsToFile},
+        {c.aLoadKeywordsFromFile, &TKeywordCommands::LoadKeywordsFromFile},
+        {c.aAppendKeywordsFromFile, &TKeywordCommands::AppendKeywordsFromFile},
+        {c.aAppendKeywordsFromJpgFolder, &TKeywordCommands::AppendKeywordsFromJpgFolder},
     };
     for (const auto &[action, handler] : handlers) {
         connect(action, &QAction::triggered, this, handler);
@@ -142,11 +138,11 @@ void TKeywordCommands::ReplaceKeyword()
         return;
     }
     // Refused before any photo changes, and then not put into the keyword list either.
-    if (const QStringList tooLong = UnstorableKeywords({ newKeyword }); !tooLong.isEmpty()) {
+    if (const QStringList tooLong = UnstorableKeywords({newKeyword}); !tooLong.isEmpty()) {
         ShowMessage(UnstorableKeywordsMessage(tooLong));
         return;
     }
-    fWindow->session().changeKeywords({ oldKeyword, newKeyword }, koReplace);
+    fWindow->session().changeKeywords({oldKeyword, newKeyword}, koReplace);
     // Shown whatever the filter text, and with the new spelling even when it differs from a known
     // keyword only in case.
     fWindow->keywordPanel()->keepKeywordVisible(newKeyword);
@@ -163,8 +159,8 @@ void TKeywordCommands::CopyKeywords()
         fWindow->CopyPasteKeywordList = TKwStringList(panel->ListBoxRecent->selectedTexts());
     } else if (isPickerVisible()) {
         const QStringList selected = fPicker->ListBoxKeywords->selectedTexts();
-        fWindow->CopyPasteKeywordList
-            = TKwStringList(selected.isEmpty() ? fPicker->ListBoxKeywords->itemTexts() : selected);
+        fWindow->CopyPasteKeywordList =
+            TKwStringList(selected.isEmpty() ? fPicker->ListBoxKeywords->itemTexts() : selected);
     } else {
         fWindow->CopyPasteKeywordList = fWindow->fileSet().GetKeywordsList(ksSelectedOnly);
     }
@@ -233,7 +229,7 @@ void TKeywordCommands::SelectKeywordsFromFile()
         connect(fPicker, &TfmSelectFromFile::keywordDragFinished, grid, &TThumbGrid::refresh);
     }
     fPicker->showKeywords(photo->KeywordList, grid->viewport()->mapToGlobal(cell.topLeft()),
-        fWindow->keywordPanel()->ListBoxKeywords->font(), cell.width(), cell.height());
+                          fWindow->keywordPanel()->ListBoxKeywords->font(), cell.width(), cell.height());
 }
 
 TKwStringList TKeywordCommands::withoutTooLong(const TKwStringList &keywords) const
@@ -258,7 +254,7 @@ void TKeywordCommands::AddNewKeyword()
     if (!ShowAddKeywordDialog(keyword, fWindow->session().keywords(), fWindow)) {
         return;
     }
-    if (const QStringList tooLong = UnstorableKeywords({ keyword }); !tooLong.isEmpty()) {
+    if (const QStringList tooLong = UnstorableKeywords({keyword}); !tooLong.isEmpty()) {
         ShowMessage(UnstorableKeywordsMessage(tooLong));
         return;
     }
@@ -267,9 +263,9 @@ void TKeywordCommands::AddNewKeyword()
     TKeywordPanel *panel = fWindow->keywordPanel();
     panel->keepKeywordVisible(keyword);
     if (!fWindow->session().keywords().ContainsString(keyword)) {
-        fWindow->session().addKeywords(TKwStringList(QStringList { keyword }));
+        fWindow->session().addKeywords(TKwStringList(QStringList{keyword}));
     }
-    panel->ListBoxKeywords->selectKeywords({ keyword });
+    panel->ListBoxKeywords->selectKeywords({keyword});
 }
 
 void TKeywordCommands::RemoveKeywordFromList()
@@ -338,8 +334,8 @@ bool TKeywordCommands::loadKeywordsFrom(const QString &fileName, bool append)
 
 void TKeywordCommands::AppendKeywordsFromJpgFolder()
 {
-    const QString folder
-        = BrowseForFolder(fWindow, QStringLiteral("Select folder with JPG files"), Settings().GetMRU(1));
+    const QString folder =
+        BrowseForFolder(fWindow, QStringLiteral("Select folder with JPG files"), Settings().GetMRU(1));
     if (!folder.isEmpty()) {
         appendKeywordsFromFolder(folder);
     }

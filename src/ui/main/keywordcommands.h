@@ -8,8 +8,7 @@
 #include <QObject>
 #include <QString>
 
-namespace orvane
-{
+namespace orvane {
 
 class TfmMain;
 class TfmSelectFromFile;

@@ -77,7 +77,7 @@ void TKeywordListModel::follow()
     int row = 0;
     int next = 0;
     while (row < fRows.size() || next < wanted.size()) {
-        const int order = row >= fRows.size()    ? 1
+        const int order = row >= fRows.size()     ? 1
                           : next >= wanted.size() ? -1
                                                   : CompareKeywords(fRows.at(row), wanted.at(next));
         if (order == 0 && fRows.at(row) == wanted.at(next)) {
@@ -97,7 +97,8 @@ void TKeywordListModel::follow()
     }
 }
 
-TKeywordFilterModel::TKeywordFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
+TKeywordFilterModel::TKeywordFilterModel(QObject *parent) : QSortFilterProxyModel(parent)
+{}
 
 void TKeywordFilterModel::setFilterText(const QString &text)
 {

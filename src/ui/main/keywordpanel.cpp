@@ -147,9 +147,8 @@ void TKeywordPanel::UpdateRecentList(const QStringList &keywords, int recentCoun
     if (entries.size() > std::max(recentCount, 0)) {
         entries.resize(std::max(recentCount, 0));
     }
-    std::sort(entries.begin(), entries.end(), [](const RecentEntry &a, const RecentEntry &b) {
-        return CompareKeywords(a.keyword, b.keyword) < 0;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const RecentEntry &a, const RecentEntry &b) { return CompareKeywords(a.keyword, b.keyword) < 0; });
 
     ListBoxRecent->setUpdatesEnabled(false);
     ListBoxRecent->clear();

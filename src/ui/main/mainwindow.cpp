@@ -4,29 +4,29 @@
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordwriter.h"
-#include "core/session/keywordchange.h"
-#include "core/session/folderload.h"
+#include "core/platform/datafolder.h"
 #include "core/platform/fileutils.h"
 #include "core/platform/prompter.h"
+#include "core/platform/shell.h"
+#include "core/session/folderload.h"
+#include "core/session/keywordchange.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
-#include "ui/widgets/fontchooser.h"
-#include "ui/widgets/browseforfolder.h"
 #include "ui/main/commands.h"
-#include "ui/main/filtercommands.h"
 #include "ui/main/filecommands.h"
+#include "ui/main/filtercommands.h"
 #include "ui/main/foldersession.h"
 #include "ui/main/imageviewer.h"
 #include "ui/main/keywordcommands.h"
 #include "ui/main/keywordlistmodel.h"
-#include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
-#include "ui/widgets/textdragobject.h"
-#include "ui/widgets/themes.h"
 #include "ui/main/thumbgrid.h"
 #include "ui/main/windowrestore.h"
-#include "core/platform/datafolder.h"
-#include "core/platform/shell.h"
+#include "ui/widgets/browseforfolder.h"
+#include "ui/widgets/fontchooser.h"
+#include "ui/widgets/keywordlistbox.h"
+#include "ui/widgets/textdragobject.h"
+#include "ui/widgets/themes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -328,8 +328,9 @@ bool TfmMain::event(QEvent *event)
         bool dialogShown = false;
         const QList<QWidget *> windows = QApplication::topLevelWidgets();
         for (const QWidget *window : windows) {
-            dialogShown = dialogShown || (window != this && window->isVisible() && window->isWindow()
-                                          && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Popup));
+            dialogShown = dialogShown
+                          || (window != this && window->isVisible() && window->isWindow()
+                              && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Popup));
         }
         if (!dialogShown) {
             raise();

@@ -1,15 +1,15 @@
 // The main window's controls, menus and popup menus, and how they are wired to the commands.
 #include "ui/main/mainwindow.h"
 
+#include "core/model/values.h"
 #include "core/settings/font.h"
 #include "ui/main/commands.h"
 #include "ui/main/foldersession.h"
-#include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
-#include "ui/widgets/textdragobject.h"
 #include "ui/main/thumbgrid.h"
 #include "ui/main/toolbaricons.h"
-#include "core/model/values.h"
+#include "ui/widgets/keywordlistbox.h"
+#include "ui/widgets/textdragobject.h"
 
 #include <QAction>
 #include <QApplication>

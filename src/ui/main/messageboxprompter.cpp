@@ -23,7 +23,8 @@ void MessageBoxPrompter::showMessage(const QString &text)
 bool MessageBoxPrompter::askYesNo(const QString &text)
 {
     return QMessageBox::question(QApplication::activeWindow(), boxTitle(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+                                 QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 } // namespace orvane

@@ -355,7 +355,8 @@ void TThumbGrid::drawCell(QPainter &painter, int col, int row, const QRect &rect
                     break;
                 }
                 // A photo ExifTool did not report is not a photo without keywords.
-                text = photo->KeywordsRead ? QStringLiteral("< No Keywords >") : QStringLiteral("< Keywords not read >");
+                text =
+                    photo->KeywordsRead ? QStringLiteral("< No Keywords >") : QStringLiteral("< Keywords not read >");
             } else if (next < keywords.size()) {
                 text = keywords.at(next++);
             } else {

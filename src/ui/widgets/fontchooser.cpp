@@ -38,9 +38,8 @@ bool SameChoice(const QFont &a, const QFont &b)
 {
     // Sizes compare as drawn: a stored font may give its size in pixels, the dialog in points.
     return a.family().compare(b.family(), Qt::CaseInsensitive) == 0
-           && QFontInfo(a).pixelSize() == QFontInfo(b).pixelSize()
-           && a.bold() == b.bold() && a.italic() == b.italic() && a.underline() == b.underline()
-           && a.strikeOut() == b.strikeOut();
+           && QFontInfo(a).pixelSize() == QFontInfo(b).pixelSize() && a.bold() == b.bold() && a.italic() == b.italic()
+           && a.underline() == b.underline() && a.strikeOut() == b.strikeOut();
 }
 
 } // namespace

@@ -6,8 +6,7 @@
 #include <QComboBox>
 #include <QListWidget>
 
-namespace orvane
-{
+namespace orvane {
 
 int TextIndexInList(const QListWidget *list, const QString &text)
 {

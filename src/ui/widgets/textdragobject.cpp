@@ -46,8 +46,7 @@ void ResetKeywordDragState()
 }
 
 TTextDragObject::TTextDragObject(QWidget *sourceControl) : fSourceControl(sourceControl)
-{
-}
+{}
 
 QString TTextDragObject::HeaderFor(int selectedShownCount)
 {

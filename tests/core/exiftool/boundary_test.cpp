@@ -4,9 +4,9 @@
 // through the real exiftool; stored keywords are checked by parsing the IPTC record of the file.
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
-#include "core/session/keywordchange.h"
-#include "core/session/folderload.h"
 #include "core/platform/fileutils.h"
+#include "core/session/folderload.h"
+#include "core/session/keywordchange.h"
 #include "exiftoolfixture.h"
 #include "support/testfolders.h"
 
@@ -321,7 +321,8 @@ TEST_F(BoundaryTest, NewKeywordsWithControlCharactersAreRefusedBeforeAnythingCha
     ChangeKeywordsInSelectedFiles(fileSet, {"Old", "new\nline"}, koReplace, done);
     WaitForExifToolIdle();
     EXPECT_FALSE(called);
-    EXPECT_EQ(fPrompter.messages, (QStringList{UnstorableKeywordsMessage(bad), UnstorableKeywordsMessage({"new\nline"})}));
+    EXPECT_EQ(fPrompter.messages,
+              (QStringList{UnstorableKeywordsMessage(bad), UnstorableKeywordsMessage({"new\nline"})}));
     EXPECT_TRUE(fPrompter.messages.first().contains(QStringLiteral("nul\\u0000")));
     EXPECT_EQ(test::readFile(photo), bytes);
     EXPECT_EQ(fileSet.FilesAll(0)->KeywordList.Strings(), QStringList{"Old"});
@@ -362,7 +363,8 @@ TEST_F(BoundaryTest, RelativeFolderGivesAbsolutePhotoPaths)
         TFileSet fileSet;
         LoadJpgFilesFromFolder(fileSet, folder, false);
         ASSERT_EQ(fileSet.CountAll(), 1);
-        EXPECT_EQ(QFileInfo(fileSet.FilesAll(0)->JpgFullName).canonicalFilePath(), QFileInfo(photo).canonicalFilePath());
+        EXPECT_EQ(QFileInfo(fileSet.FilesAll(0)->JpgFullName).canonicalFilePath(),
+                  QFileInfo(photo).canonicalFilePath());
         EXPECT_TRUE(QDir::isAbsolutePath(fileSet.FilesAll(0)->JpgFullName));
         EXPECT_FALSE(fileSet.FilesAll(0)->JpgFullName.contains(QStringLiteral("/./")));
         EXPECT_FALSE(fileSet.FilesAll(0)->JpgFullName.contains(QStringLiteral("/../")));
@@ -379,12 +381,11 @@ TEST_F(BoundaryTest, ReadCutShortLosesNoKeywordOnTheNextAdd)
     StoreKeywords({photos.at(1)}, {"KeepB", "line\nB"}, false);
     StoreKeywords({photos.at(2)}, {"KeepC"}, false);
     // The first run prints its first line and half of the second, then ends; later runs are whole.
-    SetExifToolPath(makeWrapper(QStringLiteral(
-        "if [ -e \"$dir/cut-once\" ]; then exec \"$real\" \"$@\"; fi\n"
-        ": > \"$dir/cut-once\"\n"
-        "\"$real\" \"$@\" > \"$dir/out\"\n"
-        "head -n 1 \"$dir/out\"\n"
-        "sed -n 2p \"$dir/out\" | head -c 20\n")));
+    SetExifToolPath(makeWrapper(QStringLiteral("if [ -e \"$dir/cut-once\" ]; then exec \"$real\" \"$@\"; fi\n"
+                                               ": > \"$dir/cut-once\"\n"
+                                               "\"$real\" \"$@\" > \"$dir/out\"\n"
+                                               "head -n 1 \"$dir/out\"\n"
+                                               "sed -n 2p \"$dir/out\" | head -c 20\n")));
     TFileSet fileSet;
     for (const QString &p : photos) {
         fileSet.Add(p);
@@ -425,12 +426,11 @@ TEST_F(BoundaryTest, PhotosAWriteCannotReachAreNamedAndKeepTheirBytes)
         bytes.append(test::readFile(p));
     }
     // A write runs its first photo's group and then dies.
-    SetExifToolPath(makeWrapper(QStringLiteral(
-        "if [ \"$1\" = -@ ] && grep -q -- -overwrite_original \"$2\"; then\n"
-        "  awk '{ print } /^-execute/ { exit }' \"$2\" > \"$2.cut\"\n"
-        "  \"$real\" -@ \"$2.cut\"; rm -f \"$2.cut\"; kill -9 $$\n"
-        "fi\n"
-        "exec \"$real\" \"$@\"\n")));
+    SetExifToolPath(makeWrapper(QStringLiteral("if [ \"$1\" = -@ ] && grep -q -- -overwrite_original \"$2\"; then\n"
+                                               "  awk '{ print } /^-execute/ { exit }' \"$2\" > \"$2.cut\"\n"
+                                               "  \"$real\" -@ \"$2.cut\"; rm -f \"$2.cut\"; kill -9 $$\n"
+                                               "fi\n"
+                                               "exec \"$real\" \"$@\"\n")));
     TFileSet fileSet;
     for (const QString &p : photos) {
         fileSet.Add(p);

@@ -126,8 +126,8 @@ TEST_F(RunnerTest, BackgroundRunThatCannotStartSaysSo)
     bool finished = false;
     TBackgroundFollowUp followUp;
     followUp.onFinished = [&](TExifToolCommand &) { finished = true; };
-    EXPECT_FALSE(RunExifToolInBackground(std::make_unique<TExifToolCommand>(QStringList{"-@", file}, file),
-                                         QString(), followUp));
+    EXPECT_FALSE(RunExifToolInBackground(std::make_unique<TExifToolCommand>(QStringList{"-@", file}, file), QString(),
+                                         followUp));
     EXPECT_FALSE(ExifToolRunning());
     WaitForExifToolIdle();
     EXPECT_FALSE(finished);

@@ -4,10 +4,10 @@
 
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
+#include "core/platform/datafolder.h"
 #include "core/settings/settings.h"
 #include "support/recorders.h"
 #include "support/testjpeg.h"
-#include "core/platform/datafolder.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +59,7 @@ protected:
     }
 
     // Files left in the argument-file folder.
-    QStringList argumentFilesLeft() const
-    {
-        return QDir(Settings().FolderThumbsRoot()).entryList(QDir::Files);
-    }
+    QStringList argumentFilesLeft() const { return QDir(Settings().FolderThumbsRoot()).entryList(QDir::Files); }
 
     QTemporaryDir fTemp;
     RecordingPrompter fPrompter;

@@ -1,7 +1,7 @@
 // The start-up check for the ExifTool program.
 #include "core/exiftool/exiftoolpath.h"
-#include "support/recorders.h"
 #include "core/platform/datafolder.h"
+#include "support/recorders.h"
 
 #include <gtest/gtest.h>
 

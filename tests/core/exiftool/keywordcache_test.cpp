@@ -61,8 +61,8 @@ TEST(KeywordCacheFile, KeepsEveryFieldOfEveryRowExactly)
 TEST(KeywordCacheFile, RejectsEveryDamagedOrForeignFile)
 {
     const QString folder = QStringLiteral("/photos/");
-    const QByteArray good
-        = SerializeKeywordRecords(folder, {Row(folder + QStringLiteral("a.jpg"), {"Sky", "Sea"}, 1, false, 9)});
+    const QByteArray good =
+        SerializeKeywordRecords(folder, {Row(folder + QStringLiteral("a.jpg"), {"Sky", "Sea"}, 1, false, 9)});
     const auto flipped = [&good](qsizetype at) {
         QByteArray bytes = good;
         bytes[at] = char(bytes[at] ^ 0x01);
@@ -103,8 +103,8 @@ protected:
         fA = makePhoto(QStringLiteral("photos/a.jpg"));
         fB = makePhoto(QStringLiteral("photos/b\nname \"q\".jpg"));
         RunExifTool({"-overwrite_original", "-IPTC:Keywords=Sky", "-IPTC:Keywords=Smith, John", fA});
-        RunExifTool({"-overwrite_original", "-IPTC:Keywords=Tree", "-Orientation#=6", "-IPTC:CodedCharacterSet=UTF8",
-                     fB});
+        RunExifTool(
+            {"-overwrite_original", "-IPTC:Keywords=Tree", "-Orientation#=6", "-IPTC:CodedCharacterSet=UTF8", fB});
         fExifTool = ExifToolPath();
     }
 

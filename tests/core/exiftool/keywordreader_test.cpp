@@ -47,10 +47,18 @@ TEST(ParseKeywordLine, DecodesEveryFieldExactly)
         int orientation;
         QStringList keywords;
     } const cases[] = {
-        {Line(dir, name, "", "6", {"Sky", "Smith, John"}), true, "/p/new\nline/a, \"b\".jpg", true, 6,
+        {Line(dir, name, "", "6", {"Sky", "Smith, John"}),
+         true,
+         "/p/new\nline/a, \"b\".jpg",
+         true,
+         6,
          {"Sky", "Smith, John"}},
         // Text that looks like a number, a hyphen, a line break and Latin-1 bytes stay as stored.
-        {Line(dir, name, "1", "", {"1.50", "-", "a\nb", "Caf\xe9"}), true, "/p/new\nline/a, \"b\".jpg", false, -1,
+        {Line(dir, name, "1", "", {"1.50", "-", "a\nb", "Caf\xe9"}),
+         true,
+         "/p/new\nline/a, \"b\".jpg",
+         false,
+         -1,
          {"1.50", "-", "a\nb", "Caf\u00e9"}},
         {Line("/", "root.jpg", "1", "x", {}), true, "/root.jpg", false, -1, {}},
         // Not a line of ours: a field missing, text that is not hexadecimal, a missing path, a cut line.
@@ -92,7 +100,9 @@ TEST(UpdateHierarchy, DropsOrRenamesOnlyTheLeavesOfRemovedKeywords)
         QStringList expected;
     } const cases[] = {
         {{"Ann", "Louvre", "Travel"}, {"paris"}, koDeleteSome, {"People|Ann", "Paris|Louvre", "Travel"}},
-        {{"Ann", "Louvre", "Lyon", "Travel"}, {"Paris", "Lyon"}, koReplace,
+        {{"Ann", "Louvre", "Lyon", "Travel"},
+         {"Paris", "Lyon"},
+         koReplace,
          {"Places|Lyon", "Places|France|Lyon", "People|Ann", "Paris|Louvre", "Travel"}},
         {{"Paris", "Ann", "Louvre", "Travel", "New"}, {"New"}, koAddAppend, lr},
         {{}, {}, koDeleteAll, {}},
@@ -117,8 +127,9 @@ TEST(DecodeKeywordBytes, Utf8WhenValidElseWindows1252)
 TEST(ArgumentFileLine, EveryArgumentReachesExifToolWhole)
 {
     const QStringList arguments{
-        "/plain/path.jpg", " lead", "trail ", "#hash", "-keywords= x", "-keywords =x", "tab\there",
-        "line\nfeed",      "cr\r",  "-if\nsystem('touch x')", "back\\slash\n\"q\"", "\x01\x1b ctl", "caf\u00e9\n",
+        "/plain/path.jpg",    " lead",        "trail ",      "#hash", "-keywords= x",
+        "-keywords =x",       "tab\there",    "line\nfeed",  "cr\r",  "-if\nsystem('touch x')",
+        "back\\slash\n\"q\"", "\x01\x1b ctl", "caf\u00e9\n",
     };
     for (const QString &argument : arguments) {
         const std::optional<QString> line = ArgumentFileLine(argument);
@@ -146,9 +157,10 @@ TEST(ArgumentFileLine, EveryArgumentReachesExifToolWhole)
     EXPECT_EQ(tail, (QStringList{"-echo", "a\n$b@c", "-execute"}));
     const QString file = folders.filePath("args.txt");
     ASSERT_TRUE(WriteArgumentFile(file, inFile));
-    EXPECT_EQ(QFile(file).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                            | QFileDevice::WriteUser),
-              QFileDevice::Permissions());
+    EXPECT_EQ(
+        QFile(file).permissions()
+            & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+        QFileDevice::Permissions());
     // An existing name is never written through.
     EXPECT_FALSE(WriteArgumentFile(file, {"x"}));
 
@@ -222,11 +234,11 @@ TEST_F(KeywordReaderTest, PopulateKeywordsMapsAwkwardPathsAndKeywords)
     const QString sep = KeywordSeparator();
     RunExifTool({"-q", "-overwrite_original", "-charset", "IPTC=utf8", "-CodedCharacterSet=UTF8", "-Orientation#=6",
                  "-keywords=Smith, John", "-keywords=say \"hi\"", "-keywords=Łódź", plain});
-    RunExifTool({"-q", "-overwrite_original", "-charset", "filename=utf8", "-charset", "IPTC=utf8",
-                 "-Orientation#=8", "-keywords=Ärger", "-keywords= tree ", "-keywords=tree", awkward});
+    RunExifTool({"-q", "-overwrite_original", "-charset", "filename=utf8", "-charset", "IPTC=utf8", "-Orientation#=8",
+                 "-keywords=Ärger", "-keywords= tree ", "-keywords=tree", awkward});
     RunExifTool({"-q", "-overwrite_original", "-Orientation#=3", "-keywords=-", hyphen});
-    RunExifTool({"-q", "-overwrite_original", "-Orientation#=2", "-keywords=Tree", "-keywords=tree",
-                 "-keywords=   ", cased});
+    RunExifTool(
+        {"-q", "-overwrite_original", "-Orientation#=2", "-keywords=Tree", "-keywords=tree", "-keywords=   ", cased});
 
     TFileSet fileSet;
     for (const QString &p : {plain, awkward, hyphen, cased, untagged, notJpeg}) {

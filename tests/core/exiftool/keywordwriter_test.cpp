@@ -19,9 +19,9 @@ using test::RunExifTool;
 // The IPTC keywords of a photo in file order, as exiftool reads them.
 QStringList ReadKeywordsWithExifTool(const QString &photo)
 {
-    const QString out = RunExifTool({QStringLiteral("-charset"), QStringLiteral("iptc=UTF8"), QStringLiteral("-s3"),
-                                     QStringLiteral("-sep"), KeywordSeparator(), QStringLiteral("-IPTC:Keywords"),
-                                     photo});
+    const QString out =
+        RunExifTool({QStringLiteral("-charset"), QStringLiteral("iptc=UTF8"), QStringLiteral("-s3"),
+                     QStringLiteral("-sep"), KeywordSeparator(), QStringLiteral("-IPTC:Keywords"), photo});
     QString text = out;
     while (text.endsWith(QLatin1Char('\n'))) {
         text.chop(1);
@@ -82,9 +82,10 @@ TEST(BuildArgumentGroup, WritesTheLinesOfOnePhoto)
     photo.KeywordList.AddStrings(QStringList{"Tree", "Smith, John"});
     photo.IsEncodeFlagMissing = true;
     const QStringList first = BuildArgumentGroup(photo, {"say \"hi\""}, koAddAppend, true, "/real/a b.jpg");
-    EXPECT_EQ(first, (QStringList{"-progress", "-overwrite_original", "-preserve", "-CodedCharacterSet=UTF8",
-                                  "-charset", "filename=utf8", "-charset", "IPTC=utf8", "-IPTC:Keywords=say \"hi\"",
-                                  "-IPTC:Keywords=Smith, John", "-IPTC:Keywords=Tree", "/real/a b.jpg", "-execute", ""}));
+    EXPECT_EQ(first,
+              (QStringList{"-progress", "-overwrite_original", "-preserve", "-CodedCharacterSet=UTF8", "-charset",
+                           "filename=utf8", "-charset", "IPTC=utf8", "-IPTC:Keywords=say \"hi\"",
+                           "-IPTC:Keywords=Smith, John", "-IPTC:Keywords=Tree", "/real/a b.jpg", "-execute", ""}));
     EXPECT_FALSE(photo.IsEncodeFlagMissing);
 
     // The character set is recorded on the first write only; without preserve there is no -preserve.
@@ -102,11 +103,11 @@ TEST(UnstorableKeywords, RefusesWhatIptcCannotHold)
 {
     const QString ascii64 = QString(64, QLatin1Char('a'));
     const QString cyrillic33 = QString(33, QChar(0x0436)); // 66 bytes in UTF-8
-    const QStringList keywords{ascii64, cyrillic33, "line\nbreak", "cr\r", "tab\t", "nul" + QString(QChar(0)),
-                               "c1\u0085", "ls\u2028", "caf\u00e9", "-if", "#", "=x", " lead"};
-    EXPECT_EQ(UnstorableKeywords(keywords),
-              (QStringList{cyrillic33, "line\nbreak", "cr\r", "tab\t", "nul" + QString(QChar(0)), "c1\u0085",
-                           "ls\u2028"}));
+    const QStringList keywords{ascii64,    cyrillic33, "line\nbreak", "cr\r", "tab\t", "nul" + QString(QChar(0)),
+                               "c1\u0085", "ls\u2028", "caf\u00e9",   "-if",  "#",     "=x",
+                               " lead"};
+    EXPECT_EQ(UnstorableKeywords(keywords), (QStringList{cyrillic33, "line\nbreak", "cr\r", "tab\t",
+                                                         "nul" + QString(QChar(0)), "c1\u0085", "ls\u2028"}));
     EXPECT_EQ(UnstorableKeywordsMessage({"a\nb", "t\tx"}),
               QStringLiteral("Keywords longer than 64 bytes or holding line breaks or other control characters "
                              "cannot be stored:\na\\nb\nt\\tx"));
@@ -242,8 +243,10 @@ TEST_F(KeywordWriterTest, DeletionAsksAsTheSettingSays)
         int selected;
         QStringList questions;
     } const cases[] = {
-        {1, 1, {"Delete keywords?"}},       {1, 2, {"Delete keywords from 2 files?"}},
-        {2, 2, {}},                         {3, 1, {}},
+        {1, 1, {"Delete keywords?"}},
+        {1, 2, {"Delete keywords from 2 files?"}},
+        {2, 2, {}},
+        {3, 1, {}},
         {3, 2, {"Delete keywords from 2 files?"}},
     };
     for (const auto &c : cases) {
@@ -324,11 +327,12 @@ void CheckFailedFilesAreReadAgain(TFileSet &fileSet, const QString &locked, cons
         fileSet.FilesAll(i)->KeywordList.Add(QStringLiteral("Old"));
         fileSet.FilesAll(i)->IsEncodeFlagMissing = true;
     }
-    ChangeKeywordsInSelectedFiles(fileSet, {QStringLiteral("New")}, koAddAppend, [doneCalls](const TKeywordWriteReport &) {
-        if (doneCalls) {
-            ++*doneCalls;
-        }
-    });
+    ChangeKeywordsInSelectedFiles(fileSet, {QStringLiteral("New")}, koAddAppend,
+                                  [doneCalls](const TKeywordWriteReport &) {
+                                      if (doneCalls) {
+                                          ++*doneCalls;
+                                      }
+                                  });
     if (parallel) {
         EXPECT_FALSE(ExifToolRunning());
     }

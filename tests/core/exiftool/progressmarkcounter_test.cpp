@@ -86,10 +86,19 @@ TEST(ProgressText, FilesOfTotalAndPercentRoundedHalfToEven)
     struct
     {
         int done, total, percent;
-    } const cases[] = {{6, 16, 38}, {1, 8, 12},  {3, 8, 38}, {1, 200, 0},
-                       {3, 200, 2}, {5, 5, 100}, {0, 0, 0},  {7, 0, 0},
+    } const cases[] = {{6, 16, 38},
+                       {1, 8, 12},
+                       {3, 8, 38},
+                       {1, 200, 0},
+                       {3, 200, 2},
+                       {5, 5, 100},
+                       {0, 0, 0},
+                       {7, 0, 0},
                        // exact halves that floating point puts just below or above the half
-                       {23, 40, 58}, {5, 40, 12}, {7, 40, 18}, {29, 40, 72}};
+                       {23, 40, 58},
+                       {5, 40, 12},
+                       {7, 40, 18},
+                       {29, 40, 72}};
     for (const auto &c : cases) {
         EXPECT_EQ(ProgressPercent(c.done, c.total), c.percent) << c.done << "/" << c.total;
     }
@@ -97,7 +106,9 @@ TEST(ProgressText, FilesOfTotalAndPercentRoundedHalfToEven)
 
 TEST(SplitOutputLines, AcceptsEveryLineEndAndSkipsTheByteOrderMark)
 {
-    EXPECT_EQ(SplitOutputLines("\xEF\xBB\xBF" "a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitOutputLines("\xEF\xBB\xBF"
+                               "a\r\nb\nc\rd"),
+              (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitOutputLines("a\n\nb\n"), (QStringList{"a", "", "b"}));
     EXPECT_EQ(SplitOutputLines("\xC3\xA9t\xC3\xA9\n"), (QStringList{QString::fromUtf8("\xC3\xA9t\xC3\xA9")}));
     EXPECT_TRUE(SplitOutputLines("").isEmpty());

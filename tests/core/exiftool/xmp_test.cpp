@@ -28,8 +28,8 @@ struct TFixtureKind
 // The keywords as the metadata guidelines read them, sorted.
 QStringList GuidelineKeywords(const QString &photo)
 {
-    const QString out = RunExifTool({"-use", "MWG", "-charset", "iptc=UTF8", "-s3", "-sep", "*!sep!*",
-                                     "-MWG:Keywords", photo});
+    const QString out =
+        RunExifTool({"-use", "MWG", "-charset", "iptc=UTF8", "-s3", "-sep", "*!sep!*", "-MWG:Keywords", photo});
     QStringList keywords = out.trimmed().split(QStringLiteral("*!sep!*"), Qt::SkipEmptyParts);
     keywords.sort(Qt::CaseInsensitive);
     return keywords;
@@ -44,10 +44,11 @@ QStringList Sorted(QStringList list)
 // Every tag of the photo but those a keyword write may change, and file-system facts.
 QMultiMap<QString, QString> Dump(const QString &photo)
 {
-    static const QRegularExpression changing(QStringLiteral(
-        "^\\[(System|File|ExifTool|Composite)\\]|^\\[IPTC\\](Keywords|CodedCharacterSet|ApplicationRecordVersion|EnvelopeRecordVersion)|"
-        "^\\[XMP-(dc|lr|digiKam|mediapro)\\](Subject|HierarchicalSubject|TagsList|CatalogSets)|"
-        "^\\[Photoshop\\]IPTCDigest|^\\[XMP-x\\]XMPToolkit"));
+    static const QRegularExpression changing(
+        QStringLiteral("^\\[(System|File|ExifTool|Composite)\\]|^\\[IPTC\\](Keywords|CodedCharacterSet|"
+                       "ApplicationRecordVersion|EnvelopeRecordVersion)|"
+                       "^\\[XMP-(dc|lr|digiKam|mediapro)\\](Subject|HierarchicalSubject|TagsList|CatalogSets)|"
+                       "^\\[Photoshop\\]IPTCDigest|^\\[XMP-x\\]XMPToolkit"));
     QMultiMap<QString, QString> tags;
     const QString out = RunExifTool({"-a", "-G1", "-s", "-n", photo});
     for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -61,8 +62,7 @@ QMultiMap<QString, QString> Dump(const QString &photo)
 }
 
 class XmpTest : public ExifToolFixture
-{
-};
+{};
 
 TEST_F(XmpTest, EveryReaderSeesTheSetThisProgramShows)
 {
@@ -99,7 +99,8 @@ TEST_F(XmpTest, EveryReaderSeesTheSetThisProgramShows)
         for (const auto &operation : operations) {
             const QString label = QStringLiteral("%1 %2").arg(kind.name, operation.name);
             const QString photo = makePhoto(QStringLiteral("%1-%2.jpg").arg(kind.name, operation.name));
-            RunExifTool(QStringList{"-q", "-overwrite_original", "-charset", "iptc=UTF8"} + kind.tagging + QStringList{photo});
+            RunExifTool(QStringList{"-q", "-overwrite_original", "-charset", "iptc=UTF8"} + kind.tagging
+                        + QStringList{photo});
             const bool hadXmp = !RunExifTool({"-XMP:all", photo}).isEmpty();
             const QStringList lrBefore = Exiv2Values(photo, "-px", "Xmp.lr.hierarchicalSubject");
             const QMultiMap<QString, QString> before = Dump(photo);
@@ -141,8 +142,8 @@ TEST_F(XmpTest, EveryReaderSeesTheSetThisProgramShows)
                     {"replace", "Places|France|Lyon, People|Ann, Paris|Louvre"},
                     {"delete-all", "Paris|Louvre"},
                 };
-                EXPECT_EQ(after, expected.value(operation.name)) << label.toStdString() << " from "
-                                                                  << lrBefore.join(";").toStdString();
+                EXPECT_EQ(after, expected.value(operation.name))
+                    << label.toStdString() << " from " << lrBefore.join(";").toStdString();
             }
         }
     }

@@ -23,7 +23,8 @@ TEST(FilterRules, KeywordsContainingTextIgnoresCaseAndKeepsBlanks)
 
 TEST(FilterRules, CascadeInfoTextForms)
 {
-    struct Case {
+    struct Case
+    {
         QStringList picked;
         int count;
         const char *expected;
@@ -43,19 +44,20 @@ TEST(FilterRules, CascadeInfoTextForms)
 
 TEST(FilterRules, CascadeOrderSurvivesOnlyWhenItNamesTheSameKeywords)
 {
-    struct Case {
+    struct Case
+    {
         QStringList cascade;
         QStringList containAll;
         QStringList expected;
     };
     const Case cases[] = {
-        {{"b", "a"}, {"a", "b"}, {"b", "a"}},        // same keywords: the cascade order stays
-        {{"B", "a"}, {"a", "b"}, {"B", "a"}},        // letter case ignored
+        {{"b", "a"}, {"a", "b"}, {"b", "a"}},           // same keywords: the cascade order stays
+        {{"B", "a"}, {"a", "b"}, {"B", "a"}},           // letter case ignored
         {{"b", "a"}, {"a", "b", "c"}, {"a", "b", "c"}}, // a keyword added: on-screen order
-        {{"b", "x"}, {"a", "b"}, {"a", "b"}},        // a different keyword
-        {{}, {"c", "a"}, {"c", "a"}},                // no cascade order yet
-        {{"a"}, {}, {}},                              // the list was emptied
-        {{"a", "a"}, {"a", "b"}, {"a", "a"}},        // kept as it stands when every entry is found
+        {{"b", "x"}, {"a", "b"}, {"a", "b"}},           // a different keyword
+        {{}, {"c", "a"}, {"c", "a"}},                   // no cascade order yet
+        {{"a"}, {}, {}},                                // the list was emptied
+        {{"a", "a"}, {"a", "b"}, {"a", "a"}},           // kept as it stands when every entry is found
     };
     for (const Case &c : cases) {
         EXPECT_EQ(CascadeOrderOnAccept(c.cascade, c.containAll), c.expected) << c.cascade.join(',').toStdString();

@@ -11,7 +11,8 @@ TKwStringList Kw(const QStringList &words)
     return TKwStringList(words);
 }
 
-struct FilterCase {
+struct FilterCase
+{
     const char *name;
     void (*setUp)(TKeywordFilter &);
     QStringList keywords;
@@ -23,22 +24,32 @@ TEST(KeywordFilter, CriteriaTable)
 {
     const FilterCase cases[] = {
         {"empty passes everything", [](TKeywordFilter &) {}, {"x"}, true},
-        {"all present ignoring case", [](TKeywordFilter &f) { f.ContainAll.AddStrings(QStringList{"a", "b"}); },
-         {"A", "b", "c"}, true},
-        {"all with one missing", [](TKeywordFilter &f) { f.ContainAll.AddStrings(QStringList{"a", "b"}); },
-         {"a", "c"}, false},
+        {"all present ignoring case",
+         [](TKeywordFilter &f) {
+             f.ContainAll.AddStrings(QStringList{"a", "b"});
+         },
+         {"A", "b", "c"},
+         true},
+        {"all with one missing",
+         [](TKeywordFilter &f) {
+             f.ContainAll.AddStrings(QStringList{"a", "b"});
+         },
+         {"a", "c"},
+         false},
         {"some and none both x",
          [](TKeywordFilter &f) {
              f.ContainSome.Add("x");
              f.ContainNone.Add("x");
          },
-         {"x"}, false},
+         {"x"},
+         false},
         {"some and none both x, photo without x",
          [](TKeywordFilter &f) {
              f.ContainSome.Add("x");
              f.ContainNone.Add("x");
          },
-         {"y"}, false},
+         {"y"},
+         false},
         {"part inside a keyword", [](TKeywordFilter &f) { f.ContainPart.Add("ee"); }, {"Tree"}, true},
         {"part upper case keyword", [](TKeywordFilter &f) { f.ContainPart.Add("ee"); }, {"BEER"}, true},
         {"part spanning two keywords", [](TKeywordFilter &f) { f.ContainPart.Add("ab"); }, {"a", "b"}, false},
@@ -48,21 +59,24 @@ TEST(KeywordFilter, CriteriaTable)
              f.CountFrom = 0;
              f.CountTo = 0;
          },
-         {}, true},
+         {},
+         true},
         {"count 0..0 with a keyword",
          [](TKeywordFilter &f) {
              f.UseCount = true;
              f.CountFrom = 0;
              f.CountTo = 0;
          },
-         {"a"}, false},
+         {"a"},
+         false},
         {"count from above to",
          [](TKeywordFilter &f) {
              f.UseCount = true;
              f.CountFrom = 3;
              f.CountTo = 1;
          },
-         {"a", "b"}, false},
+         {"a", "b"},
+         false},
         {"cleared bounds", [](TKeywordFilter &f) { f.UseCount = true; }, {}, false},
     };
     for (const FilterCase &c : cases) {
@@ -94,7 +108,8 @@ TEST(KeywordFilter, SelectionNarrowingIsForgottenByTheNextApply)
 {
     TFileSet set;
     for (int i = 0; i < 10; ++i) {
-        set.Add(QStringLiteral("/p/%1.jpg").arg(i))->KeywordList.Add(i % 2 ? QStringLiteral("odd") : QStringLiteral("even"));
+        set.Add(QStringLiteral("/p/%1.jpg").arg(i))
+            ->KeywordList.Add(i % 2 ? QStringLiteral("odd") : QStringLiteral("even"));
     }
     set.ClearFilter();
     set.FilesAll(3)->Selected = true;

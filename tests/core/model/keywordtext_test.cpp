@@ -49,7 +49,8 @@ private:
 
 TEST(KeywordText, CaseIsIgnoredByTheLocaleAndCompositionNever)
 {
-    struct Case {
+    struct Case
+    {
         QLocale locale;
         QString a;
         QString b;

@@ -1,5 +1,5 @@
-#include "core/model/kwstringlist.h"
 #include "core/model/keywordtext.h"
+#include "core/model/kwstringlist.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ TEST(KwStringList, KeepsFirstSpellingAndIgnoresCaseDuplicates)
 TEST(KwStringList, OrdersByCollationNotByCodePoint)
 {
     TKwStringList list(QStringList{QStringLiteral("cherry"), QStringLiteral("Banana"), QStringLiteral("apple")});
-    EXPECT_EQ(Entries(list), (QStringList{QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("cherry")}));
+    EXPECT_EQ(Entries(list),
+              (QStringList{QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("cherry")}));
     // Accented letters sort beside their base letter, not after "z".
     list.Add(QStringLiteral("zebra"));
     list.Add(QStringLiteral("Äpfel"));

@@ -35,8 +35,8 @@ TEST(Statistic, EmptySetGivesZerosAndNoRows)
     EXPECT_EQ(statistic.FileCount(), 0);
     EXPECT_EQ(statistic.AvgKeywordsPerFile(), 0.0);
     EXPECT_EQ(statistic.TotalsRows(QLocale(QLocale::German, QLocale::Germany)),
-              (QList<QStringList>{{"Files", "0"}, {"Keywords", "0"}, {"Unique keywords", "0"},
-                                  {"Keywords per file", "0,0"}}));
+              (QList<QStringList>{
+                  {"Files", "0"}, {"Keywords", "0"}, {"Unique keywords", "0"}, {"Keywords per file", "0,0"}}));
     EXPECT_TRUE(statistic.KeywordRows().isEmpty());
     EXPECT_TRUE(statistic.FileRows().isEmpty());
 }
@@ -92,8 +92,8 @@ TEST(Statistic, AverageRoundsHalvesUpWithTheLocaleSeparator)
         qint64 total, count;
         const char *english, *german;
     } cases[] = {
-        {0, 0, "0.0", "0,0"},     {5, 4, "1.3", "1,3"},   {1, 20, "0.1", "0,1"},
-        {2, 3, "0.7", "0,7"},     {1, 3, "0.3", "0,3"},   {12345, 1, "12345.0", "12345,0"},
+        {0, 0, "0.0", "0,0"},          {5, 4, "1.3", "1,3"}, {1, 20, "0.1", "0,1"},
+        {2, 3, "0.7", "0,7"},          {1, 3, "0.3", "0,3"}, {12345, 1, "12345.0", "12345,0"},
         {19999, 2000, "10.0", "10,0"},
     };
     for (const auto &c : cases) {
@@ -113,9 +113,9 @@ TEST(Statistic, TextLayoutIsExactWithThousandsBlanksUnquoted)
     }
     Fill(set, photos);
     TStatistic statistic(set);
-    const QString text = StatisticText(QStringLiteral("Statistics /photos/"), statistic.TotalsRows(),
-                                       {"#", "Keyword", "Used Count"}, statistic.KeywordRows(),
-                                       {"#", "Keywords in file", "File Count"}, statistic.FileRows());
+    const QString text =
+        StatisticText(QStringLiteral("Statistics /photos/"), statistic.TotalsRows(), {"#", "Keyword", "Used Count"},
+                      statistic.KeywordRows(), {"#", "Keywords in file", "File Count"}, statistic.FileRows());
     const QString expected = QStringLiteral("Statistics /photos/\r\n"
                                             "\r\n"
                                             "Totals\r\n"

@@ -1,9 +1,9 @@
 // Tests of the file-system, shell and formatting helpers.
-#include "core/platform/fileutils.h"
+#include "core/model/values.h"
 #include "core/platform/datafolder.h"
+#include "core/platform/fileutils.h"
 #include "core/platform/shell.h"
 #include "core/platform/trash.h"
-#include "core/model/values.h"
 
 #include <gtest/gtest.h>
 
@@ -249,8 +249,8 @@ TEST(ListFilesRecursiveTest, PhotosOnlyFromVisibleFoldersAndRegularFiles)
     const QString huge = tree.file(QStringLiteral("DCIM/huge.jpg"));
     ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), qint64(2048) * 1024 * 1024), 0);
 
-    const TFolderListing listing = ListFilesRecursive(
-        root, {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, qint64(512) * 1024 * 1024);
+    const TFolderListing listing =
+        ListFilesRecursive(root, {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, qint64(512) * 1024 * 1024);
 
     EXPECT_EQ(toSet(listing.files), (QSet<QString>{plain, lower, jpg, viaLink}))
         << listing.files.join(QLatin1Char('\n')).toStdString();

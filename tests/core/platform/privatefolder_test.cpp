@@ -55,9 +55,8 @@ TEST_F(PrivateFolder, TrustsOnlyTheUsersOwnRealFolderThatNobodyElseMayChange)
         const char *name;
         bool trusted;
     } cases[] = {
-        {"own", true},           {"own/", true},     {"open", false},          {"groupwritable", false},
-        {"link", false},         {"link/", false},   {"file", false},          {"missing", false},
-        {"shared/inside", false}, {"sticky/inside", true},
+        {"own", true},    {"own/", true},  {"open", false},    {"groupwritable", false}, {"link", false},
+        {"link/", false}, {"file", false}, {"missing", false}, {"shared/inside", false}, {"sticky/inside", true},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(PrivateFolderProblem(path(QLatin1String(c.name))).isEmpty(), c.trusted) << c.name;

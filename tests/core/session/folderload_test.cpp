@@ -127,7 +127,8 @@ TEST_F(FolderLoadTest, CardWithTrashAndBadNamesLoadsItsPhotosAndNamesTheRest)
     Make(QStringLiteral(".dtrash/files/gone.jpg"));
     const QByteArray badName = QFile::encodeName(fFolder) + "/DCIM/caf\xE9.jpg";
     ASSERT_TRUE(WriteTestJpeg(fFolder + QStringLiteral("/DCIM/tmp.jpg"), 32, 24));
-    ASSERT_EQ(::rename(QFile::encodeName(fFolder + QStringLiteral("/DCIM/tmp.jpg")).constData(), badName.constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(fFolder + QStringLiteral("/DCIM/tmp.jpg")).constData(), badName.constData()),
+              0);
 
     RecordingPrompter prompter;
     ScopedPrompter scoped(&prompter);
@@ -139,7 +140,8 @@ TEST_F(FolderLoadTest, CardWithTrashAndBadNamesLoadsItsPhotosAndNamesTheRest)
     // Told once, by name, not dropped without a word.
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_TRUE(prompter.messages.first().startsWith(QStringLiteral("These files cannot be opened:")));
-    EXPECT_TRUE(prompter.messages.first().contains(fFolder + QStringLiteral("/DCIM/caf"))) << prompter.messages.first().toStdString();
+    EXPECT_TRUE(prompter.messages.first().contains(fFolder + QStringLiteral("/DCIM/caf")))
+        << prompter.messages.first().toStdString();
 }
 
 TEST_F(FolderLoadTest, AFailedMoveStopsTheWalkAndKeepsTheRest)

@@ -78,7 +78,8 @@ TEST(FontWrapperTest, BoldItalicStoresTheSetMembers)
     font.font.setBold(true);
     font.font.setItalic(true);
     const QByteArray stream = encode(font);
-    const QByteArray style = shortString("Font.Style") + char(11) + shortString("fsBold") + shortString("fsItalic") + char(0);
+    const QByteArray style =
+        shortString("Font.Style") + char(11) + shortString("fsBold") + shortString("fsItalic") + char(0);
     EXPECT_TRUE(stream.contains(style)) << stream.toHex(' ').constData();
 
     TFontWrapper wrapper;
@@ -150,9 +151,9 @@ TEST(FontWrapperTest, UndecodableValuesLeaveTheFontUnchanged)
     const QString cases[] = {
         QString(),
         QStringLiteral("ZZ"),
-        good.left(good.size() - 1),                 // odd number of digits
-        good.left(40),                              // stream cut short
-        QStringLiteral("54504631") + good.mid(8),   // wrong signature
+        good.left(good.size() - 1),               // odd number of digits
+        good.left(40),                            // stream cut short
+        QStringLiteral("54504631") + good.mid(8), // wrong signature
         good.left(good.size() - 2) + QStringLiteral("G0"),
         TFontWrapper::BytesToHex(unknownColour),
     };

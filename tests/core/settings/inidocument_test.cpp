@@ -53,14 +53,15 @@ TEST(IniDocumentTest, WritesBomCrLfAndFirstWriteOrder)
     ini.writeString(QStringLiteral("A"), QStringLiteral("Text"), QStringLiteral("\u00FCber"));
     ini.writeBool(QStringLiteral("B"), QStringLiteral("One"), true);
     ini.writeInteger(QStringLiteral("b"), QStringLiteral("TWO"), -3); // same key, keeps its place and spelling
-    const QByteArray expected = QByteArray("\xEF\xBB\xBF")
-                                + "[B]\r\nTwo=-3\r\nOne=1\r\n\r\n"
-                                + "[A]\r\nText=\xC3\xBC" "ber\r\n\r\n";
+    const QByteArray expected = QByteArray("\xEF\xBB\xBF") + "[B]\r\nTwo=-3\r\nOne=1\r\n\r\n"
+                                + "[A]\r\nText=\xC3\xBC"
+                                  "ber\r\n\r\n";
     EXPECT_EQ(ini.toBytes(), expected);
 
     ini.eraseSection(QStringLiteral("b"));
     ini.writeBool(QStringLiteral("B"), QStringLiteral("One"), false);
-    EXPECT_EQ(ini.toBytes(), QByteArray("\xEF\xBB\xBF[A]\r\nText=\xC3\xBC" "ber\r\n\r\n[B]\r\nOne=0\r\n\r\n"));
+    EXPECT_EQ(ini.toBytes(), QByteArray("\xEF\xBB\xBF[A]\r\nText=\xC3\xBC"
+                                        "ber\r\n\r\n[B]\r\nOne=0\r\n\r\n"));
 }
 
 TEST(IniDocumentTest, LoadsUtf8AndRefusesOtherBytes)

@@ -2,9 +2,9 @@
 // recent folders, cell geometry, the options backup, and damaged or foreign-encoded files.
 #include "core/settings/settings.h"
 
+#include "core/platform/datafolder.h"
 #include "core/settings/fontwrapper.h"
 #include "support/recorders.h"
-#include "core/platform/datafolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,14 +87,39 @@ TEST_F(SettingsTest, FirstRunStartsFromDefaultsAndWritesEveryKey)
         }
     }
     const QStringList expected = {
-        "[THUMBNAIL]", "GAP=5", "BMP_WIDTH=200", "BMP_HEIGHT=200", "TEXT_COL_WIDTH=100", "TEXT_COL_COUNT=1",
-        "COLOR=12632256", "FONT=<font>", "",
-        "[KEYWORD_LIST]", "FONT_KEYWORDS=<font>", "",
-        "[OPTIONS]", "DEL_CONFIRM=3", "USE_WIN_TEMP=1", "FOLDER_ROOT_PLACE=", "PRESERVE_FILE_DATETIME=1", "XMP_IN_STEP=1",
-        "XMP_FOR_ALL=0", "",
-        "[MISC]", "SHOW_KEYWORDS=1", "TRANSPARENT=1", "SHOW_THUMBNAIL_NUMBER=1", "ROTATE_IMAGE=1",
-        "SHOW_SIMILAR_KEYWORDS_ON_ADD=1", "AUTO_FOCUS_NEXT_CASCADE=1", "SHOW_TOOL_BAR=1", "STYLE=Iceberg Classico",
-        "LAST_KEYWORDS_FILE_FOLDER=", "RECENT_COUNT=15", "CASCADE_COUNT=4", "",
+        "[THUMBNAIL]",
+        "GAP=5",
+        "BMP_WIDTH=200",
+        "BMP_HEIGHT=200",
+        "TEXT_COL_WIDTH=100",
+        "TEXT_COL_COUNT=1",
+        "COLOR=12632256",
+        "FONT=<font>",
+        "",
+        "[KEYWORD_LIST]",
+        "FONT_KEYWORDS=<font>",
+        "",
+        "[OPTIONS]",
+        "DEL_CONFIRM=3",
+        "USE_WIN_TEMP=1",
+        "FOLDER_ROOT_PLACE=",
+        "PRESERVE_FILE_DATETIME=1",
+        "XMP_IN_STEP=1",
+        "XMP_FOR_ALL=0",
+        "",
+        "[MISC]",
+        "SHOW_KEYWORDS=1",
+        "TRANSPARENT=1",
+        "SHOW_THUMBNAIL_NUMBER=1",
+        "ROTATE_IMAGE=1",
+        "SHOW_SIMILAR_KEYWORDS_ON_ADD=1",
+        "AUTO_FOCUS_NEXT_CASCADE=1",
+        "SHOW_TOOL_BAR=1",
+        "STYLE=Iceberg Classico",
+        "LAST_KEYWORDS_FILE_FOLDER=",
+        "RECENT_COUNT=15",
+        "CASCADE_COUNT=4",
+        "",
     };
     EXPECT_EQ(lines, expected);
 }
@@ -244,7 +269,9 @@ TEST_F(SettingsTest, CellGeometryOfTheWorkedExample)
     const auto settings = open();
     const int th = settings->TEXT_HEIGHT();
     settings->InitCellData(QRect(0, 0, settings->GridColWidth(), settings->GridRowHeight()));
-    const auto edges = [](const QRect &r) { return std::array<int, 4>{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; };
+    const auto edges = [](const QRect &r) {
+        return std::array<int, 4>{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+    };
     EXPECT_EQ(edges(settings->BmpRect), (std::array<int, 4>{5, 5, 205, 205}));
     EXPECT_EQ(edges(settings->TextRect[1]), (std::array<int, 4>{210, 5, 310, 205}));
     EXPECT_EQ(edges(settings->LabelRect), (std::array<int, 4>{5, 210, 310, 210 + th}));
@@ -457,8 +484,8 @@ TEST_F(SettingsTest, ProcessWideObjectLivesInTheDataFolder)
 {
     SetDataFolder(dir.path() + QLatin1Char('/'));
     FreeSettings();
-    const QString expected = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-                                          + QStringLiteral(".ini"));
+    const QString expected =
+        dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini"));
     Settings().setGAP(44);
     EXPECT_EQ(Settings().IniFileName(), expected);
     EXPECT_TRUE(QFile::exists(expected));

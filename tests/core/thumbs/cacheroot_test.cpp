@@ -80,7 +80,8 @@ protected:
 
 TEST_F(CacheRoot, DefaultsToTheUsersOwnCacheFolderWhichOutlivesTheTemporaryFolder)
 {
-    const QString userCache = folders.filePath(QStringLiteral("cache/")) + QCoreApplication::applicationName() + QLatin1Char('/');
+    const QString userCache =
+        folders.filePath(QStringLiteral("cache/")) + QCoreApplication::applicationName() + QLatin1Char('/');
     EXPECT_EQ(Settings().FolderTemp(), userCache);
     EXPECT_TRUE(Settings().UseWinTmpFolder());
     EXPECT_EQ(Settings().FolderThumbsRoot(), userCache + QStringLiteral("KW_CACHE/"));
@@ -156,7 +157,8 @@ TEST_F(CacheRoot, AnotherUsersPreparedCacheIsNeitherReadNorWrittenThrough)
     ASSERT_TRUE(QDir().mkpath(planted));
     ASSERT_EQ(::chmod(QFile::encodeName(place + QStringLiteral("KW_CACHE")).constData(), 0777), 0);
     ASSERT_TRUE(QFile::link(victim, planted + QStringLiteral("x.bmp")));
-    ASSERT_TRUE(writeFile(planted + TThumbCache::IndexFileName(photo), (photo + QStringLiteral("\r\nx.bmp\r\n")).toUtf8()));
+    ASSERT_TRUE(
+        writeFile(planted + TThumbCache::IndexFileName(photo), (photo + QStringLiteral("\r\nx.bmp\r\n")).toUtf8()));
     for (const QString &path : {place + QStringLiteral("KW_CACHE"), planted, planted + QStringLiteral("x.bmp"),
                                 planted + TThumbCache::IndexFileName(photo)}) {
         ASSERT_TRUE(giveToNobody(path)) << path.toStdString();

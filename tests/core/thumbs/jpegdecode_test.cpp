@@ -69,13 +69,10 @@ TEST(ChooseScaleNumerator, PicksTheSmallestEighthThatStillExceedsTheBox)
     {
         int w, h, bw, bh, n;
     } cases[] = {
-        {4000, 3000, 200, 200, 1},
-        {1600, 1200, 200, 200, 2}, // 1/8 is exactly 200 wide: not larger than the box
-        {1601, 1601, 200, 200, 1},
-        {800, 600, 800, 800, 8},
-        {100, 100, 200, 200, 8},
-        {3000, 4000, 1920, 1080, 6}, // width decides: 5/8 of 3000 is 1875
-        {1000, 1000, 875, 10, 8},    // 7/8 is exactly 875: not larger, so full size
+        {4000, 3000, 200, 200, 1}, {1600, 1200, 200, 200, 2}, // 1/8 is exactly 200 wide: not larger than the box
+        {1601, 1601, 200, 200, 1}, {800, 600, 800, 800, 8},
+        {100, 100, 200, 200, 8},   {3000, 4000, 1920, 1080, 6}, // width decides: 5/8 of 3000 is 1875
+        {1000, 1000, 875, 10, 8},                               // 7/8 is exactly 875: not larger, so full size
         {1000, 1000, 874, 10, 7},
     };
     for (const auto &c : cases) {

@@ -25,8 +25,8 @@ TEST(ResampleBitmap, ScalesToExactlyTheRequestedSizeInEveryMode)
     {
         int mode;
         QSize to;
-    } cases[] = {{rmFast, {200, 150}}, {rmQuality, {200, 150}}, {rmFast, {1, 1}}, {rmQuality, {1, 1}},
-                 {rmQuality, {701, 3}}, {7, {33, 45}}};
+    } cases[] = {{rmFast, {200, 150}}, {rmQuality, {200, 150}}, {rmFast, {1, 1}},
+                 {rmQuality, {1, 1}},  {rmQuality, {701, 3}},   {7, {33, 45}}};
     for (const auto &c : cases) {
         QImage image = checkerboard(500, 375);
         ResampleBitmap(c.to.width(), c.to.height(), image, c.mode);

@@ -67,7 +67,7 @@ TEST(ThumbPixelBox, ScalesTheLogicalBoxAndRoundsUp)
         qreal ratio;
         QSize pixels;
     } cases[] = {{200, 200, 1.0, {200, 200}}, {200, 200, 2.0, {400, 400}}, {200, 150, 1.25, {250, 188}},
-                 {200, 200, 1.1, {220, 220}}, {50, 50, 1.5, {75, 75}},      {1, 1, 0.5, {1, 1}}};
+                 {200, 200, 1.1, {220, 220}}, {50, 50, 1.5, {75, 75}},     {1, 1, 0.5, {1, 1}}};
     for (const auto &c : cases) {
         EXPECT_EQ(ThumbPixelBox(c.w, c.h, c.ratio), c.pixels) << c.w << "x" << c.h << " at " << c.ratio;
     }
@@ -82,10 +82,9 @@ TEST(CentredPicturePosition, CentresOnWholeDevicePixelsTruncatingTheHalf)
         qreal ratio;
         QPointF topLeft;
     } cases[] = {
-        {{200, 150}, 1.0, {10, 45}},
-        {{400, 300}, 2.0, {10, 45}},
-        {{399, 267}, 2.0, {10, 53}},    // half device pixels left over stay to the right and below
-        {{203, 150}, 1.0, {9, 45}},     // larger than the box: -1.5 truncates to -1, as the layout does
+        {{200, 150}, 1.0, {10, 45}},      {{400, 300}, 2.0, {10, 45}},
+        {{399, 267}, 2.0, {10, 53}},      // half device pixels left over stay to the right and below
+        {{203, 150}, 1.0, {9, 45}},       // larger than the box: -1.5 truncates to -1, as the layout does
         {{250, 188}, 1.25, {10.4, 44.8}}, // the box edge 12.5 snaps to 13; (250 - 188) / 2 = 31 below 25
     };
     for (const auto &c : cases) {
@@ -147,8 +146,7 @@ TEST_F(ThumbCache, IndexFileIsTwoPrivateUtf8LinesNamedAfterThePhotoAndItsPath)
     const TThumbCache reopened(folder);
     EXPECT_EQ(reopened.FindCachedThumb(photo, false), thumb);
     EXPECT_EQ(reopened.FindCachedThumb(other, false), folder + QStringLiteral("b.bmp"));
-    EXPECT_EQ(reopened.FindCachedThumb(QStringLiteral("/fotos/straße – 東京/Ünïcødé 日本.jpg"), false),
-              QString());
+    EXPECT_EQ(reopened.FindCachedThumb(QStringLiteral("/fotos/straße – 東京/Ünïcødé 日本.jpg"), false), QString());
     EXPECT_EQ(reopened.FindCachedThumb(QStringLiteral("/fotos/Ünïcødé 日本.JPG"), false), QString());
 }
 
@@ -269,7 +267,8 @@ TEST_F(ThumbCache, TenThousandPhotosOfOneNameFromManyThreadsAreEachFoundAgain)
     const TThumbCache reopened(folder);
     int found = 0;
     for (int i = 0; i < kThreads * kPerThread; ++i) {
-        found += reopened.FindCachedThumb(QStringLiteral("/f%1/cover.jpg").arg(i), false) == folder + QStringLiteral("t.bmp");
+        found += reopened.FindCachedThumb(QStringLiteral("/f%1/cover.jpg").arg(i), false)
+                 == folder + QStringLiteral("t.bmp");
     }
     EXPECT_EQ(found, kThreads * kPerThread);
 }

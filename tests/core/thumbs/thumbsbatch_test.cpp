@@ -1,10 +1,10 @@
 #include "core/thumbs/thumbsbatch.h"
 
+#include "core/platform/datafolder.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/jpegdecode.h"
 #include "support/testfolders.h"
 #include "support/testjpeg.h"
-#include "core/platform/datafolder.h"
 
 #include <gtest/gtest.h>
 
@@ -110,10 +110,10 @@ TEST_F(ThumbsBatch, ColdThenWarmLoadWithSameNamesAndNonAsciiPaths)
         EXPECT_TRUE(r->BmpThumbFullName.endsWith(QLatin1String(".bmp")));
     }
     EXPECT_EQ(indexFiles(), indexNames({a, b, c}));
-    EXPECT_EQ(readFile(cache + TThumbCache::IndexFileName(c->JpgFullName)),
-              (c->JpgFullName + QStringLiteral("\r\n") + QFileInfo(c->BmpThumbFullName).fileName()
-               + QStringLiteral("\r\n"))
-                  .toUtf8());
+    EXPECT_EQ(
+        readFile(cache + TThumbCache::IndexFileName(c->JpgFullName)),
+        (c->JpgFullName + QStringLiteral("\r\n") + QFileInfo(c->BmpThumbFullName).fileName() + QStringLiteral("\r\n"))
+            .toUtf8());
 
     const QStringList thumbs{a->BmpThumbFullName, b->BmpThumbFullName, c->BmpThumbFullName};
     for (TFileInfo *r : {a, b, c}) {

@@ -5,9 +5,9 @@
 #include "core/model/fileset.h"
 #include "core/model/keywordfilter.h"
 #include "core/settings/settings.h"
+#include "support/testfolders.h"
 #include "ui/dialogs/cascade.h"
 #include "ui/widgets/placeformonscreen.h"
-#include "support/testfolders.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +69,15 @@ protected:
         return result;
     }
 
-    static int row(const QListWidget *list, const QString &text)
-    {
-        return texts(list).indexOf(text);
-    }
+    static int row(const QListWidget *list, const QString &text) { return texts(list).indexOf(text); }
 
     static void pick(TfmCascadeFilter &dialog, int level, const QString &keyword)
     {
         QListWidget *list = dialog.cascade(level).LB;
         const int r = row(list, keyword);
         ASSERT_GE(r, 0) << keyword.toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(r)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(r)).center());
     }
 
     test::TestFolders fDir;
@@ -259,16 +257,17 @@ TEST_F(CascadeFilterTest, LevelLimitsAndTheRememberedCount)
 TEST_F(CascadeFilterTest, RestoresTheRememberedChainAsFarAsItStillHolds)
 {
     Settings().setCascadeCount(3);
-    struct Case {
+    struct Case
+    {
         QStringList chain;
         QStringList picked;
         const char *info;
     };
     const Case cases[] = {
         {{"sky", "SEA"}, {"Sky", "Sea"}, "Keywords: [Sky] + [Sea] = ( 8 files )"},
-        {{"Sky", "Moon", "Sea"}, {"Sky"}, "Keywords: [Sky] = ( 12 files )"},   // Moon is not with Sky
+        {{"Sky", "Moon", "Sea"}, {"Sky"}, "Keywords: [Sky] = ( 12 files )"}, // Moon is not with Sky
         {{"Sky", "Sea", "Boat", "Hidden"}, {"Sky", "Sea", "Boat"}, "Keywords: [Sky] + [Sea] + [Boat] = ( 4 files )"},
-        {{"Moon", "Sky"}, {"Moon"}, "Keywords: [Moon] = ( 1 file )"},          // one photo: level 1 stays empty
+        {{"Moon", "Sky"}, {"Moon"}, "Keywords: [Moon] = ( 1 file )"}, // one photo: level 1 stays empty
         {{"Gone"}, {}, "Keywords: [  ]"},
     };
     for (const Case &c : cases) {

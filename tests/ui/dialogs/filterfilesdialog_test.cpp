@@ -4,8 +4,8 @@
 
 #include "core/model/keywordfilter.h"
 #include "core/settings/settings.h"
-#include "ui/widgets/placeformonscreen.h"
 #include "support/testfolders.h"
+#include "ui/widgets/placeformonscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -322,7 +322,6 @@ TEST_F(FilterFilesDialogTest, OpensPlacedWithFiveAndFifteenPerCentMargins)
     EXPECT_NEAR(dialog.ListBoxContainPart->parentWidget()->width(), width, 1);
 }
 
-
 TEST_F(FilterFilesDialogTest, TheCountCaptionWrapsInANarrowDialogAndTogglesTheBox)
 {
     TfmFilterFiles dialog(fKeywords, fFilter);
@@ -334,8 +333,8 @@ TEST_F(FilterFilesDialogTest, TheCountCaptionWrapsInANarrowDialogAndTogglesTheBo
         QCoreApplication::processEvents();
         QLabel *caption = dialog.lbUseCount;
         ASSERT_NE(caption, nullptr);
-        const QRect needed = caption->fontMetrics().boundingRect(QRect(0, 0, caption->width(), 10000),
-                                                                 Qt::TextWordWrap, caption->text());
+        const QRect needed = caption->fontMetrics().boundingRect(QRect(0, 0, caption->width(), 10000), Qt::TextWordWrap,
+                                                                 caption->text());
         EXPECT_LE(needed.width(), caption->width()) << size.width();
         EXPECT_LE(needed.height(), caption->height()) << size.width();
         // Inside its column, which ends where the dialog does.

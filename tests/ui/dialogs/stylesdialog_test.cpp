@@ -3,8 +3,8 @@
 #include "ui/dialogs/stylesdialog.h"
 
 #include "core/settings/settings.h"
-#include "ui/widgets/themes.h"
 #include "support/testfolders.h"
+#include "ui/widgets/themes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,6 @@ protected:
         Settings().setStyleName(QStringLiteral("Carbon"));
         ASSERT_TRUE(ApplyTheme(QStringLiteral("Carbon")));
     }
-
 
     test::TestFolders fDir;
 };

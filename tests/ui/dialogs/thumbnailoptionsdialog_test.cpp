@@ -344,9 +344,8 @@ TEST_F(OptionsDialogTest, TheFontButtonPicksTheTextColourToo)
 
     // A chooser left with Cancel keeps the colour.
     {
-        const test::ModalScript<TFontChooser> cancel([](TFontChooser &chooser) {
-            QTest::keyClick(&chooser, Qt::Key_Escape);
-        });
+        const test::ModalScript<TFontChooser> cancel(
+            [](TFontChooser &chooser) { QTest::keyClick(&chooser, Qt::Key_Escape); });
         QTest::mouseClick(dialog.btFont, Qt::LeftButton);
     }
     EXPECT_EQ(Settings().TEXT_FONT().color, QColorToColor(yellow));
@@ -362,8 +361,8 @@ TEST_F(OptionsDialogTest, ContextMenuBoxWritesAndRemovesTheFolderEntry)
     const QString text = QString::fromUtf8(readFile(entry));
     EXPECT_TRUE(text.contains(QStringLiteral("\nName=Open with Orvane\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nMimeType=inode/directory;\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"") + QCoreApplication::applicationFilePath() +
-                              QStringLiteral("\" %f\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"") + QCoreApplication::applicationFilePath()
+                              + QStringLiteral("\" %f\n")));
     {
         TfmThumbnailOptions again;
         EXPECT_TRUE(again.cbContextMenu->isChecked());

@@ -157,7 +157,6 @@ TEST_F(StatisticsWindowTest, CloseEnterAndEscChangeNothing)
     }
 }
 
-
 TEST_F(StatisticsWindowTest, TheFilesTabLinesItsNumbersUpOnTheRight)
 {
     TfmViewStatistics window(fFileSet, QStringLiteral("/photos/Trip/"), fFilter);

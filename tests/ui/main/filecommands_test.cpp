@@ -48,10 +48,7 @@ protected:
     }
 
     QString photo(int number) const { return fFolder + QStringLiteral("/p%1.jpg").arg(number); }
-    QString trashed(int number) const
-    {
-        return fDir.filePath(QStringLiteral("share/Trash/files/p%1.jpg").arg(number));
-    }
+    QString trashed(int number) const { return fDir.filePath(QStringLiteral("share/Trash/files/p%1.jpg").arg(number)); }
 
     test::TestFolders fDir;
     QString fFolder;

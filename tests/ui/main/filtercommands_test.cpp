@@ -13,10 +13,10 @@
 #include "ui/dialogs/filterfilesdialog.h"
 #include "ui/main/commands.h"
 #include "ui/main/foldersession.h"
-#include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/thumbgrid.h"
+#include "ui/widgets/keywordlistbox.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
-#include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -194,9 +194,9 @@ QTemporaryDir *FilterCommandsTest::sPhotos = nullptr;
 
 TEST_F(FilterCommandsTest, CommandsAreEnabled)
 {
-    for (QAction *action : {commands().aFilterFiles, commands().aCascadeFilter, commands().aRefreshFilter,
-                            commands().aClearFilter, commands().aFilterBySelected,
-                            commands().aFilterBySelectedKeywords}) {
+    for (QAction *action :
+         {commands().aFilterFiles, commands().aCascadeFilter, commands().aRefreshFilter, commands().aClearFilter,
+          commands().aFilterBySelected, commands().aFilterBySelectedKeywords}) {
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     }
     EXPECT_EQ(commands().aFilterBySelectedKeywords->shortcut(), QKeySequence(Qt::Key_F3));
@@ -445,7 +445,6 @@ TEST_F(FilterCommandsTest, TheMenuKeyOpensThePopupOverTheFocusedPhoto)
     EXPECT_EQ(files().SelectedCount(), 1);
     EXPECT_TRUE(focused->Selected);
 }
-
 
 // Pixels of the grid's viewport, as drawn on screen.
 int TextPixels(TThumbGrid *grid)

@@ -23,7 +23,6 @@ protected:
         Settings();
     }
 
-
     void addPhotos(int n)
     {
         for (int i = 0; i < n; ++i) {
@@ -49,7 +48,7 @@ TEST_F(ImageViewerTest, ArrowsHomeAndEndStepWithoutWrapping)
         Qt::Key key;
         int index;
     };
-    const Step steps[] = {{Qt::Key_Left, 0}, {Qt::Key_Left, 0},  {Qt::Key_End, 3},
+    const Step steps[] = {{Qt::Key_Left, 0},  {Qt::Key_Left, 0}, {Qt::Key_End, 3},
                           {Qt::Key_Right, 3}, {Qt::Key_Home, 0}, {Qt::Key_Right, 1}};
     for (const Step &s : steps) {
         QTest::keyClick(&view, s.key);

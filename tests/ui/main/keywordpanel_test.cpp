@@ -1,8 +1,8 @@
 // The keyword panel: the filter edit over the keyword list, the recent list and the columns.
 #include "ui/main/foldersession.h"
 #include "ui/main/keywordlistmodel.h"
-#include "ui/widgets/keywordlistbox.h"
 #include "ui/main/keywordpanel.h"
+#include "ui/widgets/keywordlistbox.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace orvane {
 namespace {
 
-template<typename List>
+template <typename List>
 QStringList texts(const List *list)
 {
     return list->itemTexts();

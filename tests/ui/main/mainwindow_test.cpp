@@ -7,14 +7,14 @@
 #include "support/recorders.h"
 #include "support/testfolders.h"
 #include "support/testjpeg.h"
-#include "ui/widgets/fontchooser.h"
 #include "ui/main/commands.h"
 #include "ui/main/foldersession.h"
-#include "ui/widgets/keywordlistbox.h"
-#include "ui/main/keywordpanel.h"
 #include "ui/main/imageviewer.h"
+#include "ui/main/keywordpanel.h"
 #include "ui/main/thumbgrid.h"
 #include "ui/main/windowrestore.h"
+#include "ui/widgets/fontchooser.h"
+#include "ui/widgets/keywordlistbox.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +23,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QLineEdit>
 #include <QEnterEvent>
 #include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QToolBar>
-#include <QToolButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace orvane {
 namespace {
@@ -46,10 +46,7 @@ using test::WriteTestJpeg;
 class MainWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fDir.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(fDir.isValid()); }
 
     // A folder of count small photos named p1.jpg ...; returns its path.
     QString makeFolder(const QString &name, int count)
@@ -132,7 +129,8 @@ TEST_F(MainWindowTest, RelativeFolderOpensWithAbsolutePhotoPaths)
     window.activateWindow();
     const bool opened = QTest::qWaitForWindowActive(&window)
                         && QTest::qWaitFor([&window] { return window.fileSet().CountFiltered() == 1; });
-    const QString fromArgument = window.fileSet().CountAll() == 1 ? window.fileSet().FilesAll(0)->JpgFullName : QString();
+    const QString fromArgument =
+        window.fileSet().CountAll() == 1 ? window.fileSet().FilesAll(0)->JpgFullName : QString();
     window.OpenFolder(QStringLiteral("./sub/../sub/"), false);
     const QString fromOpen = window.currentFolderName();
     QDir::setCurrent(oldCurrent);
@@ -154,7 +152,8 @@ TEST_F(MainWindowTest, RecentFolderMenuShowsAmpersandsAndOpensTheRightFolder)
     EXPECT_EQ(window.ArrayMRU, (QStringList{amp, plain}));
     const QList<QAction *> items = window.recentFolderMenu()->actions();
     ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items.at(0)->text(), QStringLiteral("1 ") + QString(amp).replace(QStringLiteral("&"), QStringLiteral("&&")));
+    EXPECT_EQ(items.at(0)->text(),
+              QStringLiteral("1 ") + QString(amp).replace(QStringLiteral("&"), QStringLiteral("&&")));
     EXPECT_EQ(items.at(1)->text(), QStringLiteral("2 ") + plain);
 
     items.at(1)->trigger();
@@ -221,13 +220,13 @@ TEST_F(MainWindowTest, SelectAllActsWhereTheKeyboardFocusIs)
     EXPECT_EQ(window.fileSet().SelectedCount(), 4);
 }
 
-
 TEST_F(MainWindowTest, AnEmptyOrMissingFolderSaysSoInTheGrid)
 {
     const QString empty = fDir.filePath(QStringLiteral("Empty"));
     ASSERT_TRUE(QDir().mkpath(empty));
     const QString missing = fDir.filePath(QStringLiteral("Missing"));
-    struct Case {
+    struct Case
+    {
         QString folder;
         QString says;
     };
@@ -256,7 +255,6 @@ TEST_F(MainWindowTest, AnEmptyOrMissingFolderSaysSoInTheGrid)
     }
 }
 
-
 TEST_F(MainWindowTest, RestoredFromMaximizedTheWindowsTakeTheirSizeCentred)
 {
     TfmMain window;
@@ -283,7 +281,6 @@ TEST_F(MainWindowTest, RestoredFromMaximizedTheWindowsTakeTheirSizeCentred)
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.geometry() == viewerExpected; }));
     EXPECT_LT(viewer.width(), available.width());
 }
-
 
 TEST_F(MainWindowTest, HoveringButtonsAndMenuItemsKeepsTheCountsInTheStatusBar)
 {
@@ -318,7 +315,6 @@ TEST_F(MainWindowTest, HoveringButtonsAndMenuItemsKeepsTheCountsInTheStatusBar)
     EXPECT_TRUE(window.statusPanel(1)->isVisible());
     QTest::keyClick(menu, Qt::Key_Escape);
 }
-
 
 TEST_F(MainWindowTest, FilterStripButtonsKeepTheirCaptionsWhateverTheWidth)
 {
@@ -358,7 +354,6 @@ TEST_F(MainWindowTest, FilterStripButtonsKeepTheirCaptionsWhateverTheWidth)
         EXPECT_EQ(button->y(), buttons.first()->y()) << button->text().toStdString();
     }
 }
-
 
 TEST_F(MainWindowTest, TheKeywordListFontChooserShowsTheListsFaceWithoutAColourRow)
 {

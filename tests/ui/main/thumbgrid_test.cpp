@@ -1,10 +1,10 @@
 // The thumbnail grid: column rule, selection rule, keys, wheel, popup selection, drops and cell colours.
 #include "core/model/fileset.h"
 #include "core/settings/settings.h"
-#include "ui/widgets/textdragobject.h"
-#include "ui/main/thumbgrid.h"
-#include "ui/widgets/themes.h"
 #include "support/testfolders.h"
+#include "ui/main/thumbgrid.h"
+#include "ui/widgets/textdragobject.h"
+#include "ui/widgets/themes.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ TEST_F(ThumbGridTest, ColumnsFollowTheWidthAndRowsTheShownCount)
     };
     const int px = pitchX();
     const std::vector<Case> cases = {
-        {7, 3 * px + 10, 3, 3}, {6, 3 * px, 3, 2},  {7, 3 * px - 1, 2, 4},
+        {7, 3 * px + 10, 3, 3}, {6, 3 * px, 3, 2}, {7, 3 * px - 1, 2, 4},
         {7, px / 2, 1, 7},      {0, 3 * px, 1, 1}, {1, 3 * px, 3, 1},
     };
     for (const Case &c : cases) {
@@ -275,8 +275,8 @@ TEST_F(ThumbGridTest, WheelScrollsOneRowPerNotchAndKeepsTheSelection)
     setPhotoCount(30);
     click(0, 0);
     const auto wheel = [this](int delta) {
-        QWheelEvent event(QPointF(10, 10), fGrid.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(10, 10), fGrid.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(fGrid.viewport(), &event);
     };
     wheel(-120);
@@ -490,7 +490,6 @@ TEST_F(ThumbGridTest, ARebuiltThumbnailIsReadAgain)
     ASSERT_TRUE(QFile::remove(bmp));
     EXPECT_EQ(render().pixelColor(centre), ColorToQColor(Settings().COLOR()));
 }
-
 
 // The program's start: the designed font set before the settings are first read.
 class ThumbGridDesignFontTest : public ThumbGridTest

@@ -65,7 +65,6 @@ TEST(ProgressWindow, DisablesTheOtherWindowsAndReenablesExactlyThose)
     EXPECT_FALSE(alreadyDisabled.isEnabled());
 }
 
-
 TEST(ProgressWindow, HasNoSystemButtonsAndDrawsItsOwnMovableCaption)
 {
     WindowProgressSink sink;
@@ -76,8 +75,9 @@ TEST(ProgressWindow, HasNoSystemButtonsAndDrawsItsOwnMovableCaption)
     // No frame from the window manager, so none of its buttons either.
     const Qt::WindowFlags flags = form->windowFlags();
     EXPECT_TRUE(flags & Qt::FramelessWindowHint);
-    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(flags
+                 & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint
+                    | Qt::WindowSystemMenuHint));
     EXPECT_EQ(form->Caption->text(), QStringLiteral("Creating thumbs..."));
 
     // The caption is drawn: text on the caption colour.
@@ -96,8 +96,8 @@ TEST(ProgressWindow, HasNoSystemButtonsAndDrawsItsOwnMovableCaption)
     const QPoint before = form->pos();
     const QPoint grip = strip.center();
     QTest::mousePress(form, Qt::LeftButton, {}, grip);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(40, 25)), QPointF(form->mapToGlobal(grip + QPoint(40, 25))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(40, 25)),
+                     QPointF(form->mapToGlobal(grip + QPoint(40, 25))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form, &move);
     QTest::mouseRelease(form, Qt::LeftButton, {}, grip + QPoint(40, 25));
     EXPECT_EQ(form->pos(), before + QPoint(40, 25));

@@ -14,10 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStyleOptionViewItem>
-#include <QTest>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 
 namespace orvane {
 namespace {
@@ -59,7 +59,6 @@ TEST(Themes, ApplyingSetsThePaletteAndAnUnknownNameKeepsIt)
     EXPECT_EQ(QApplication::palette().color(QPalette::Window),
               QApplication::style()->standardPalette().color(QPalette::Window));
 }
-
 
 // The highest contrast any pixel of area in image has against background.
 double MostContrast(const QImage &image, const QRect &area, const QColor &background)
