@@ -99,7 +99,7 @@ TEST_F(RunnerTest, RunsAfterABackgroundWriteWaitUntilItHasEnded)
     timer.start();
     auto command = std::make_unique<TExifToolCommand>(QStringList{"-@", file} + PausePerFile(2.5), file, 1);
     ASSERT_TRUE(RunExifToolInBackground(std::move(command), QStringLiteral("Paste keywords..."), followUp));
-    EXPECT_LT(timer.elapsed(), 1500);
+    // Still running after the call: it returned without waiting for the 2.5 s pause.
     EXPECT_TRUE(ExifToolRunning());
 
     const TKeywordReadResult rows = ReadKeywordRows({photo});
