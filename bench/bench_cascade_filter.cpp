@@ -135,7 +135,7 @@ int main(int argc, char **argv)
     TfmMain window;
     window.resize(1600, 1000);
     window.show();
-    TFileSet &files = window.fileSet();
+    TFileSet &files = window.session().fileSet();
     FillPhotos(files, photoCount, vocabulary);
     window.session().keywordsFromPhotos();
     window.UpdateGridSize();

@@ -2,6 +2,7 @@
 #include "core/model/fileset.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 
@@ -38,25 +39,65 @@ void TFileSet::ArrangeFilter()
     }
 }
 
+void TFileSet::SetSelectionChangedHandler(std::function<void()> handler)
+{
+    fSelectionChanged = std::move(handler);
+}
+
+void TFileSet::setFlag(TFileInfo &fileInfo, bool selected, bool &changed)
+{
+    changed = changed || fileInfo.Selected != selected;
+    fileInfo.Selected = selected;
+}
+
+void TFileSet::tellSelectionChanged(bool changed) const
+{
+    if (changed && fSelectionChanged) {
+        fSelectionChanged();
+    }
+}
+
 void TFileSet::ClearSelection()
 {
+    bool changed = false;
     for (const auto &fi : fFileListAll) {
-        fi->Selected = false;
+        setFlag(*fi, false, changed);
     }
+    tellSelectionChanged(changed);
 }
 
 void TFileSet::SelectAll()
 {
+    bool changed = false;
     for (TFileInfo *fi : std::as_const(fFileListFiltered)) {
-        fi->Selected = true;
+        setFlag(*fi, true, changed);
     }
+    tellSelectionChanged(changed);
 }
 
 void TFileSet::SelectSingle(const TFileInfo *fileInfo)
 {
+    bool changed = false;
     for (const auto &fi : fFileListAll) {
-        fi->Selected = fi.get() == fileInfo;
+        setFlag(*fi, fi.get() == fileInfo, changed);
     }
+    tellSelectionChanged(changed);
+}
+
+void TFileSet::SetSelected(TFileInfo *fileInfo, bool selected)
+{
+    bool changed = false;
+    setFlag(*fileInfo, selected, changed);
+    tellSelectionChanged(changed);
+}
+
+void TFileSet::SelectRange(int first, int last)
+{
+    bool changed = false;
+    for (int i = 0; i < fFileListFiltered.size(); ++i) {
+        setFlag(*fFileListFiltered.at(i), i >= first && i <= last, changed);
+    }
+    tellSelectionChanged(changed);
 }
 
 TFileInfo *TFileSet::GetIfSingleSelected() const

@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,9 +36,16 @@ public:
     void RemoveRecord(TFileInfo *fileInfo);
     void ArrangeFilter();
 
+    // The selection operations tell the handler once each, and only when a Selected flag changed.
+    // A Selected flag written on a record directly tells nobody.
+    void SetSelectionChangedHandler(std::function<void()> handler);
     void ClearSelection();
     void SelectAll();
     void SelectSingle(const TFileInfo *fileInfo);
+    void SetSelected(TFileInfo *fileInfo, bool selected);
+    // The shown photos from first to last (indexes of the filtered list) become selected, every
+    // other shown photo unselected; hidden photos keep their flags.
+    void SelectRange(int first, int last);
     TFileInfo *GetIfSingleSelected() const;
     int SelectedCount() const;
     TKwStringList GetKeywordsList(TKeywordSelection ks) const;
@@ -47,8 +55,13 @@ public:
     void ClearFilter();
 
 private:
+    // Sets the flag and notes whether it changed.
+    static void setFlag(TFileInfo &fileInfo, bool selected, bool &changed);
+    void tellSelectionChanged(bool changed) const;
+
     std::vector<std::unique_ptr<TFileInfo>> fFileListAll;
     QList<TFileInfo *> fFileListFiltered;
+    std::function<void()> fSelectionChanged;
 };
 
 } // namespace orvane

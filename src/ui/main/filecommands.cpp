@@ -12,8 +12,7 @@
 #include "ui/main/commands.h"
 #include "ui/main/filtercommands.h"
 #include "ui/main/foldersession.h"
-#include "ui/main/mainwindow.h"
-#include "ui/main/thumbgrid.h"
+#include "ui/main/mainview.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -22,15 +21,14 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QToolBar>
 #include <QUrl>
 
 namespace orvane {
 
-TFileCommands::TFileCommands(TfmMain *window) : QObject(window), fMain(window)
+TFileCommands::TFileCommands(TFolderSession &session, TMainView &view, TMainCommands &c, TFilterCommands &filter,
+                             QWidget *window)
+    : QObject(window), fSession(session), fView(view), fFilter(filter), fMain(window)
 {
-    TMainCommands &c = window->commands();
     const struct
     {
         QAction *action;
@@ -54,16 +52,16 @@ TFileCommands::TFileCommands(TfmMain *window) : QObject(window), fMain(window)
 void TFileCommands::ViewStatistics()
 {
     bool filterChanged = false;
-    ShowStatistics(fMain, fMain->fileSet(), fMain->folderEdit()->text(), fMain->session().filter(), filterChanged);
+    ShowStatistics(fMain, fSession.fileSet(), fView.shownFolder(), fSession.filter(), filterChanged);
     if (filterChanged) {
-        fMain->session().applyFilter();
+        fSession.applyFilter();
     }
 }
 
 void TFileCommands::CopyFilePath()
 {
     QStringList paths;
-    for (const TFileInfo *photo : fMain->fileSet().FilteredList()) {
+    for (const TFileInfo *photo : fSession.fileSet().FilteredList()) {
         if (photo->Selected) {
             paths.append(photo->JpgFullName);
         }
@@ -73,7 +71,7 @@ void TFileCommands::CopyFilePath()
 
 void TFileCommands::OpenInDefaultJPGEditor()
 {
-    const TFileInfo *photo = fMain->fileSet().GetIfSingleSelected();
+    const TFileInfo *photo = fSession.fileSet().GetIfSingleSelected();
     if (!photo) {
         return;
     }
@@ -86,14 +84,14 @@ void TFileCommands::OpenInDefaultJPGEditor()
 
 void TFileCommands::ShowFileInFolder()
 {
-    if (const TFileInfo *photo = fMain->fileSet().GetIfSingleSelected()) {
+    if (const TFileInfo *photo = fSession.fileSet().GetIfSingleSelected()) {
         ShowFileInFileManager(photo->JpgFullName);
     }
 }
 
 void TFileCommands::DeleteFile()
 {
-    TFileSet &fileSet = fMain->fileSet();
+    TFileSet &fileSet = fSession.fileSet();
     const int n = fileSet.SelectedCount();
     if (n == 0) {
         return;
@@ -102,11 +100,10 @@ void TFileCommands::DeleteFile()
         return;
     }
     QString failedPath;
-    TFilterCommands &filter = fMain->filterCommands();
     // The focus cell still means what it did before the grid takes the smaller set.
-    fMain->session().deleteSelectedFiles(failedPath, [&filter] { filter.RememberFirstSelected(); });
-    fMain->grid()->setFocus(Qt::OtherFocusReason);
-    filter.ScrollToFirstSelected();
+    fSession.deleteSelectedFiles(failedPath, [this] { fFilter.RememberFirstSelected(); });
+    fView.focusPhotos();
+    fFilter.ScrollToFirstSelected();
     if (!failedPath.isEmpty()) {
         ShowMessage(QStringLiteral("Can't delete file: ") + failedPath);
     }
@@ -115,18 +112,10 @@ void TFileCommands::DeleteFile()
 void TFileCommands::Options()
 {
     bool sizeChanged = false;
-    if (!ShowOptionsDialog(fMain, sizeChanged)) {
-        // The grid may have painted with the settings being tried; show the restored ones.
-        fMain->grid()->refresh();
-        return;
-    }
-    fMain->toolBar()->setVisible(Settings().ShowToolBar());
-    if (sizeChanged) {
-        fMain->OpenFolder(fMain->currentFolderName(), false);
-    } else {
-        fMain->UpdateGridSize();
-        fMain->grid()->refresh();
-    }
+    // Also after Cancel: the grid may have painted with the settings being tried; it shows the
+    // restored ones.
+    const bool confirmed = ShowOptionsDialog(fMain, sizeChanged);
+    fView.applySettings(confirmed && sizeChanged);
 }
 
 void TFileCommands::Styles()

@@ -7,15 +7,20 @@
 
 namespace orvane {
 
-class TfmMain;
+class TFilterCommands;
+class TFolderSession;
+class TMainCommands;
+class TMainView;
 
 class TFileCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    // Connects to the window's commands and marks them built; a child of the window.
-    explicit TFileCommands(TfmMain *window);
+    // Connects to the command table and marks the commands built; a child of the window, which
+    // owns the dialogs they open. The filter commands keep the grid at the first selected photo.
+    TFileCommands(TFolderSession &session, TMainView &view, TMainCommands &commands, TFilterCommands &filter,
+                  QWidget *window);
 
     void ViewStatistics();
     void CopyFilePath();
@@ -27,7 +32,10 @@ public:
     void About();
 
 private:
-    TfmMain *fMain;
+    TFolderSession &fSession;
+    TMainView &fView;
+    TFilterCommands &fFilter;
+    QWidget *fMain;
 };
 
 // Asks the desktop's file manager over D-Bus to show the file selected in its folder; when no

@@ -5,18 +5,15 @@
 #include "ui/dialogs/filterfilesdialog.h"
 #include "ui/main/commands.h"
 #include "ui/main/foldersession.h"
-#include "ui/main/keywordpanel.h"
-#include "ui/main/mainwindow.h"
-#include "ui/main/thumbgrid.h"
-#include "ui/widgets/keywordlistbox.h"
+#include "ui/main/mainview.h"
 
 #include <QAction>
 
 namespace orvane {
 
-TFilterCommands::TFilterCommands(TfmMain &window) : QObject(&window), fWindow(window)
+TFilterCommands::TFilterCommands(TFolderSession &session, TMainView &view, TMainCommands &c, QWidget *window)
+    : QObject(window), fSession(session), fView(view), fWindow(window)
 {
-    TMainCommands &c = fWindow.commands();
     const struct
     {
         QAction *action;
@@ -37,7 +34,7 @@ TFilterCommands::TFilterCommands(TfmMain &window) : QObject(&window), fWindow(wi
 
 void TFilterCommands::RememberFirstSelected()
 {
-    TFileSet &files = fWindow.fileSet();
+    const TFileSet &files = fSession.fileSet();
     fFirstSelected = nullptr;
     for (TFileInfo *photo : files.FilteredList()) {
         if (photo->Selected) {
@@ -45,77 +42,75 @@ void TFilterCommands::RememberFirstSelected()
             return;
         }
     }
-    const TThumbGrid *grid = fWindow.grid();
-    fFirstSelected = grid->FileInfoAtCell(grid->col(), grid->row());
+    fFirstSelected = fView.focusedPhoto();
 }
 
 void TFilterCommands::ScrollToFirstSelected()
 {
-    TThumbGrid *grid = fWindow.grid();
-    const int index = fFirstSelected ? int(fWindow.fileSet().FilteredList().indexOf(fFirstSelected)) : -1;
+    const int index = fFirstSelected ? int(fSession.fileSet().FilteredList().indexOf(fFirstSelected)) : -1;
     // scrollToPhoto takes an index outside the shown photos as the top row.
-    grid->scrollToPhoto(index);
+    fView.scrollToPhoto(index);
 }
 
 void TFilterCommands::showFiltered()
 {
     RememberFirstSelected();
-    fWindow.session().applyFilter();
+    fSession.applyFilter();
     ScrollToFirstSelected();
 }
 
 void TFilterCommands::FilterFiles()
 {
-    if (ShowFilterDialog(&fWindow, fWindow.session().keywords(), fWindow.session().filter())) {
+    if (ShowFilterDialog(fWindow, fSession.keywords(), fSession.filter())) {
         showFiltered();
     }
-    fWindow.grid()->setFocus(Qt::OtherFocusReason);
+    fView.focusPhotos();
 }
 
 void TFilterCommands::CascadeFilter()
 {
-    if (ShowCascadeFilter(&fWindow, fWindow.session().keywords(), fWindow.session().filter(), fWindow.fileSet())) {
+    if (ShowCascadeFilter(fWindow, fSession.keywords(), fSession.filter(), fSession.fileSet())) {
         showFiltered();
     }
-    fWindow.grid()->setFocus(Qt::OtherFocusReason);
+    fView.focusPhotos();
 }
 
 void TFilterCommands::RefreshFilter()
 {
     RememberFirstSelected();
-    fWindow.session().applyFilter();
-    fWindow.grid()->setFocus(Qt::OtherFocusReason);
+    fSession.applyFilter();
+    fView.focusPhotos();
     ScrollToFirstSelected();
 }
 
 void TFilterCommands::ClearFilter()
 {
     RememberFirstSelected();
-    fWindow.session().clearFilter();
-    fWindow.grid()->setFocus(Qt::OtherFocusReason);
+    fSession.clearFilter();
+    fView.focusPhotos();
     ScrollToFirstSelected();
 }
 
 void TFilterCommands::FilterBySelected()
 {
-    if (fWindow.fileSet().SelectedCount() == 0) {
+    if (fSession.fileSet().SelectedCount() == 0) {
         return;
     }
     RememberFirstSelected();
-    fWindow.session().showOnlySelected();
-    fWindow.grid()->setFocus(Qt::OtherFocusReason);
+    fSession.showOnlySelected();
+    fView.focusPhotos();
     ScrollToFirstSelected();
 }
 
 void TFilterCommands::FilterBySelectedKeywords()
 {
     RememberFirstSelected();
-    const QStringList keywords = fWindow.keywordPanel()->ListBoxKeywords->selectedTexts();
+    const QStringList keywords = fView.selectedKeywords(TKeywordListId::Keywords);
     if (!keywords.isEmpty()) {
-        TKeywordFilter &filter = fWindow.session().filter();
+        TKeywordFilter &filter = fSession.filter();
         filter.ClearFilter();
         filter.ContainSome.AddStrings(keywords);
-        fWindow.session().applyFilter();
+        fSession.applyFilter();
     }
     ScrollToFirstSelected();
 }

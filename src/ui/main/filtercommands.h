@@ -8,15 +8,18 @@
 namespace orvane {
 
 class TFileInfo;
-class TfmMain;
+class TFolderSession;
+class TMainCommands;
+class TMainView;
 
 class TFilterCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    // Connects the six filter commands of the window and marks them as built.
-    explicit TFilterCommands(TfmMain &window);
+    // Connects the six filter commands of the command table and marks them as built. The window
+    // owns the commands and the dialogs they open.
+    TFilterCommands(TFolderSession &session, TMainView &view, TMainCommands &commands, QWidget *window);
 
     // The shown photo with the lowest index that is selected, else the photo of the grid's focus
     // cell (possibly none), is remembered.
@@ -38,7 +41,9 @@ private:
     void showFiltered();
 
     TFileInfo *fFirstSelected = nullptr;
-    TfmMain &fWindow;
+    TFolderSession &fSession;
+    TMainView &fView;
+    QWidget *fWindow;
 };
 
 } // namespace orvane

@@ -9,7 +9,10 @@
 namespace orvane {
 
 TFolderSession::TFolderSession(QObject *parent) : QObject(parent), fFileSet(std::make_unique<TFileSet>())
-{}
+{
+    // Whoever selects (the grid, the viewer's return, a drop) goes through the set's operations.
+    fFileSet->SetSelectionChangedHandler([this] { Q_EMIT selectionChanged(); });
+}
 
 TFolderSession::~TFolderSession()
 {
@@ -24,6 +27,7 @@ void TFolderSession::openFolder(const QString &folder, bool forceRecreateThumbs)
     LoadJpgFilesFromFolder(*fFileSet, folder, forceRecreateThumbs);
     Q_EMIT photosChanged();
     Q_EMIT filterChanged();
+    Q_EMIT selectionChanged();
     keywordsFromPhotos();
 }
 
@@ -38,6 +42,13 @@ void TFolderSession::changeKeywords(const QStringList &keywords, TKeywordOperati
     Q_EMIT photosChanged();
 }
 
+void TFolderSession::addKeywordsToSelected(const TKwStringList &keywords)
+{
+    // The writer refuses keywords a photo cannot store before it changes any photo.
+    changeKeywords(keywords.Strings(), koAddAppend);
+    LastDragDropKeywordList = keywords;
+}
+
 void TFolderSession::deleteSelectedFiles(QString &failedPath, const std::function<void()> &beforeShown)
 {
     DeleteSelectedFiles(*fFileSet, failedPath);
@@ -45,6 +56,8 @@ void TFolderSession::deleteSelectedFiles(QString &failedPath, const std::functio
         beforeShown();
     }
     Q_EMIT photosChanged();
+    // The selection moved to the photo after the deleted ones.
+    Q_EMIT selectionChanged();
 }
 
 void TFolderSession::setKeywords(const TKwStringList &keywords)

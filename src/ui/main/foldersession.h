@@ -1,5 +1,6 @@
-// The open folder as one owner: its photos, the folder's keyword list and the keyword filter. Every
-// change goes through here and is announced, so the views follow instead of being told by hand.
+// The open folder as one owner: its photos and their selection, the folder's keyword list, the
+// keyword filter and the keyword clipboard lists. Every change goes through here and is announced,
+// so the views follow instead of being told by hand.
 #pragma once
 
 #include "core/exiftool/keywordwriter.h"
@@ -35,6 +36,9 @@ public:
     // Changes the keywords of the selected shown photos (see ChangeKeywordsInSelectedFiles). A
     // write that ends in the background is announced again once its photos are read back.
     void changeKeywords(const QStringList &keywords, TKeywordOperation operation);
+    // Adds the keywords to the selected shown photos (a drop or a paste) and keeps them for
+    // "Repeat the last added keywords", also when the list is empty.
+    void addKeywordsToSelected(const TKwStringList &keywords);
     // Moves the selected photos to the trash; failedPath names the first that could not go.
     // beforeShown runs once the files are gone but before the views hear of it, while they still
     // show the old layout.
@@ -57,6 +61,11 @@ public:
     // Shows only the selected photos; nothing happens without a selection.
     void showOnlySelected();
 
+    // Keywords of the last copy or paste, and of the last drop or paste onto photos; both outlive
+    // the folder. Nothing shows them, so their changes are not announced.
+    TKwStringList CopyPasteKeywordList;
+    TKwStringList LastDragDropKeywordList;
+
 Q_SIGNALS:
     // Photos were added, removed or re-read, or their keywords changed.
     void photosChanged();
@@ -64,6 +73,9 @@ Q_SIGNALS:
     void keywordsChanged();
     // Another set of photos is shown.
     void filterChanged();
+    // Photos were selected or unselected, through the photo set's selection operations or by a
+    // load or deletion that replaced the selected photos.
+    void selectionChanged();
 
 private:
     std::unique_ptr<TFileSet> fFileSet;

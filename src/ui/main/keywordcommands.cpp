@@ -16,19 +16,15 @@
 #include "ui/dialogs/selectfromfiledialog.h"
 #include "ui/main/commands.h"
 #include "ui/main/foldersession.h"
-#include "ui/main/keywordpanel.h"
-#include "ui/main/mainwindow.h"
-#include "ui/main/thumbgrid.h"
+#include "ui/main/mainview.h"
 #include "ui/widgets/browseforfolder.h"
 #include "ui/widgets/keywordlistbox.h"
-#include "ui/widgets/listcontrolsearch.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 
 namespace orvane {
 
@@ -67,9 +63,9 @@ QString FolderOf(const QString &fileName)
 
 } // namespace
 
-TKeywordCommands::TKeywordCommands(TfmMain *window) : QObject(window), fWindow(window)
+TKeywordCommands::TKeywordCommands(TFolderSession &session, TMainView &view, TMainCommands &c, QWidget *window)
+    : QObject(window), fSession(session), fView(view), fWindow(window)
 {
-    TMainCommands &c = window->commands();
     const std::pair<QAction *, void (TKeywordCommands::*)()> handlers[] = {
         {c.aDeleteKeyWord, &TKeywordCommands::DeleteKeyWord},
         {c.aDeleteAllKeyWords, &TKeywordCommands::DeleteAllKeyWords},
@@ -94,10 +90,10 @@ TKeywordCommands::TKeywordCommands(TfmMain *window) : QObject(window), fWindow(w
 
 void TKeywordCommands::selectedPhotos(int &count, QString &fileName) const
 {
-    count = fWindow->fileSet().SelectedCount();
+    count = fSession.fileSet().SelectedCount();
     fileName.clear();
     if (count == 1) {
-        if (const TFileInfo *photo = fWindow->fileSet().GetIfSingleSelected()) {
+        if (const TFileInfo *photo = fSession.fileSet().GetIfSingleSelected()) {
             fileName = QFileInfo(photo->JpgFullName).fileName();
         }
     }
@@ -105,7 +101,7 @@ void TKeywordCommands::selectedPhotos(int &count, QString &fileName) const
 
 void TKeywordCommands::DeleteKeyWord()
 {
-    const TKwStringList keywords = fWindow->fileSet().GetKeywordsList(ksSelectedOnly);
+    const TKwStringList keywords = fSession.fileSet().GetKeywordsList(ksSelectedOnly);
     if (keywords.IsEmpty()) {
         return;
     }
@@ -114,18 +110,18 @@ void TKeywordCommands::DeleteKeyWord()
     selectedPhotos(count, fileName);
     const TKwStringList toDelete = ShowDeleteKeywordDialog(keywords, count, fileName, fWindow);
     if (!toDelete.IsEmpty()) {
-        fWindow->session().changeKeywords(toDelete.Strings(), koDeleteSome);
+        fSession.changeKeywords(toDelete.Strings(), koDeleteSome);
     }
 }
 
 void TKeywordCommands::DeleteAllKeyWords()
 {
-    fWindow->session().changeKeywords({}, koDeleteAll);
+    fSession.changeKeywords({}, koDeleteAll);
 }
 
 void TKeywordCommands::ReplaceKeyword()
 {
-    const TKwStringList keywords = fWindow->fileSet().GetKeywordsList(ksSelectedOnly);
+    const TKwStringList keywords = fSession.fileSet().GetKeywordsList(ksSelectedOnly);
     if (keywords.IsEmpty()) {
         return;
     }
@@ -142,29 +138,25 @@ void TKeywordCommands::ReplaceKeyword()
         ShowMessage(UnstorableKeywordsMessage(tooLong));
         return;
     }
-    fWindow->session().changeKeywords({oldKeyword, newKeyword}, koReplace);
+    fSession.changeKeywords({oldKeyword, newKeyword}, koReplace);
     // Shown whatever the filter text, and with the new spelling even when it differs from a known
     // keyword only in case.
-    fWindow->keywordPanel()->keepKeywordVisible(newKeyword);
-    fWindow->session().putKeyword(newKeyword);
+    fView.keepKeywordVisible(newKeyword);
+    fSession.putKeyword(newKeyword);
 }
 
 void TKeywordCommands::CopyKeywords()
 {
-    const TKeywordPanel *panel = fWindow->keywordPanel();
-    const QWidget *focus = QApplication::focusWidget();
-    if (focus == panel->ListBoxKeywords) {
-        fWindow->CopyPasteKeywordList = TKwStringList(panel->ListBoxKeywords->selectedTexts());
-    } else if (focus == panel->ListBoxRecent) {
-        fWindow->CopyPasteKeywordList = TKwStringList(panel->ListBoxRecent->selectedTexts());
+    if (const TKeywordListId focused = fView.focusedKeywordList(); focused != TKeywordListId::None) {
+        fSession.CopyPasteKeywordList = TKwStringList(fView.selectedKeywords(focused));
     } else if (isPickerVisible()) {
         const QStringList selected = fPicker->ListBoxKeywords->selectedTexts();
-        fWindow->CopyPasteKeywordList =
+        fSession.CopyPasteKeywordList =
             TKwStringList(selected.isEmpty() ? fPicker->ListBoxKeywords->itemTexts() : selected);
     } else {
-        fWindow->CopyPasteKeywordList = fWindow->fileSet().GetKeywordsList(ksSelectedOnly);
+        fSession.CopyPasteKeywordList = fSession.fileSet().GetKeywordsList(ksSelectedOnly);
     }
-    putOnClipboard(fWindow->CopyPasteKeywordList);
+    putOnClipboard(fSession.CopyPasteKeywordList);
 }
 
 void TKeywordCommands::putOnClipboard(const TKwStringList &keywords) const
@@ -174,19 +166,17 @@ void TKeywordCommands::putOnClipboard(const TKwStringList &keywords) const
 
 void TKeywordCommands::PasteKeywords()
 {
-    fWindow->CopyPasteKeywordList = ParseKeywordText(QGuiApplication::clipboard()->text());
-    if (QApplication::focusWidget() == fWindow->keywordPanel()->ListBoxKeywords) {
-        fWindow->session().addKeywords(withoutTooLong(fWindow->CopyPasteKeywordList));
+    fSession.CopyPasteKeywordList = ParseKeywordText(QGuiApplication::clipboard()->text());
+    if (fView.focusedKeywordList() == TKeywordListId::Keywords) {
+        fSession.addKeywords(withoutTooLong(fSession.CopyPasteKeywordList));
         return;
     }
-    // The writer refuses keywords a photo cannot store before it changes any photo.
-    fWindow->session().changeKeywords(fWindow->CopyPasteKeywordList.Strings(), koAddAppend);
-    fWindow->LastDragDropKeywordList = fWindow->CopyPasteKeywordList;
+    fSession.addKeywordsToSelected(fSession.CopyPasteKeywordList);
 }
 
 void TKeywordCommands::RepeatLastAdd()
 {
-    fWindow->session().changeKeywords(fWindow->LastDragDropKeywordList.Strings(), koAddAppend);
+    fSession.changeKeywords(fSession.LastDragDropKeywordList.Strings(), koAddAppend);
 }
 
 bool TKeywordCommands::isPickerVisible() const
@@ -209,7 +199,7 @@ void TKeywordCommands::SelectKeywordsFromFile()
         fPicker->hide();
         return;
     }
-    TFileSet &fileSet = fWindow->fileSet();
+    TFileSet &fileSet = fSession.fileSet();
     if (fileSet.SelectedCount() != 1) {
         return;
     }
@@ -221,15 +211,12 @@ void TKeywordCommands::SelectKeywordsFromFile()
     if (photo->KeywordList.IsEmpty()) {
         return;
     }
-    TThumbGrid *grid = fWindow->grid();
-    const int columns = std::max(1, grid->colCount());
-    const QRect cell = grid->cellRect(index % columns, index / columns);
+    const QRect cell = fView.photoCellOnScreen(index);
     if (!fPicker) {
         fPicker = new TfmSelectFromFile(fWindow);
-        connect(fPicker, &TfmSelectFromFile::keywordDragFinished, grid, &TThumbGrid::refresh);
+        connect(fPicker, &TfmSelectFromFile::keywordDragFinished, this, &TKeywordCommands::keywordDragFinished);
     }
-    fPicker->showKeywords(photo->KeywordList, grid->viewport()->mapToGlobal(cell.topLeft()),
-                          fWindow->keywordPanel()->ListBoxKeywords->font(), cell.width(), cell.height());
+    fPicker->showKeywords(photo->KeywordList, cell.topLeft(), fView.keywordListFont(), cell.width(), cell.height());
 }
 
 TKwStringList TKeywordCommands::withoutTooLong(const TKwStringList &keywords) const
@@ -251,7 +238,7 @@ TKwStringList TKeywordCommands::withoutTooLong(const TKwStringList &keywords) co
 void TKeywordCommands::AddNewKeyword()
 {
     QString keyword;
-    if (!ShowAddKeywordDialog(keyword, fWindow->session().keywords(), fWindow)) {
+    if (!ShowAddKeywordDialog(keyword, fSession.keywords(), fWindow)) {
         return;
     }
     if (const QStringList tooLong = UnstorableKeywords({keyword}); !tooLong.isEmpty()) {
@@ -260,23 +247,22 @@ void TKeywordCommands::AddNewKeyword()
     }
     // Shown even when the filter text would hide it, until the filter text changes. A known keyword
     // keeps its spelling.
-    TKeywordPanel *panel = fWindow->keywordPanel();
-    panel->keepKeywordVisible(keyword);
-    if (!fWindow->session().keywords().ContainsString(keyword)) {
-        fWindow->session().addKeywords(TKwStringList(QStringList{keyword}));
+    fView.keepKeywordVisible(keyword);
+    if (!fSession.keywords().ContainsString(keyword)) {
+        fSession.addKeywords(TKwStringList(QStringList{keyword}));
     }
-    panel->ListBoxKeywords->selectKeywords({keyword});
+    fView.selectKeywords({keyword});
 }
 
 void TKeywordCommands::RemoveKeywordFromList()
 {
-    fWindow->session().removeKeywords(fWindow->keywordPanel()->ListBoxKeywords->selectedTexts());
+    fSession.removeKeywords(fView.selectedKeywords(TKeywordListId::Keywords));
 }
 
 void TKeywordCommands::RefreshKeywordsFromImages()
 {
-    fWindow->keywordPanel()->edFilter->clear();
-    fWindow->session().keywordsFromPhotos();
+    fView.clearKeywordFilterText();
+    fSession.keywordsFromPhotos();
 }
 
 void TKeywordCommands::SaveKeywordsToFile()
@@ -290,7 +276,7 @@ void TKeywordCommands::SaveKeywordsToFile()
 bool TKeywordCommands::saveKeywordsTo(const QString &fileName)
 {
     QString error;
-    if (!SaveKeywordFile(fileName, fWindow->session().keywords(), error)) {
+    if (!SaveKeywordFile(fileName, fSession.keywords(), error)) {
         ShowMessage(error);
         return false;
     }
@@ -324,9 +310,9 @@ bool TKeywordCommands::loadKeywordsFrom(const QString &fileName, bool append)
     }
     keywords = withoutTooLong(keywords);
     if (append) {
-        fWindow->session().addKeywords(keywords);
+        fSession.addKeywords(keywords);
     } else {
-        fWindow->session().setKeywords(keywords);
+        fSession.setKeywords(keywords);
     }
     Settings().setLastKeywordsFileFolder(FolderOf(fileName));
     return true;
@@ -344,7 +330,7 @@ void TKeywordCommands::AppendKeywordsFromJpgFolder()
 void TKeywordCommands::appendKeywordsFromFolder(const QString &folder)
 {
     const QStringList files = ListJpgFiles(folder);
-    fWindow->session().addKeywords(GetKeywordsOfFiles(files));
+    fSession.addKeywords(GetKeywordsOfFiles(files));
 }
 
 } // namespace orvane

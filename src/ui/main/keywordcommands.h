@@ -10,7 +10,9 @@
 
 namespace orvane {
 
-class TfmMain;
+class TFolderSession;
+class TMainCommands;
+class TMainView;
 class TfmSelectFromFile;
 
 class TKeywordCommands : public QObject
@@ -18,8 +20,9 @@ class TKeywordCommands : public QObject
     Q_OBJECT
 
 public:
-    // Connects the keyword commands of the window's command table and enables them.
-    explicit TKeywordCommands(TfmMain *window);
+    // Connects the keyword commands of the command table and enables them. The window owns the
+    // commands and the dialogs they open.
+    TKeywordCommands(TFolderSession &session, TMainView &view, TMainCommands &commands, QWidget *window);
 
     // On photos.
     void DeleteKeyWord();
@@ -53,6 +56,10 @@ public:
     // Selects every keyword of the picker when it is visible; false otherwise.
     bool selectAllInPicker();
 
+Q_SIGNALS:
+    // A keyword drag from the picker ended; the photos it was over are drawn again.
+    void keywordDragFinished();
+
 private:
     // Keywords longer than a photo can store are left out, with the writer's message.
     TKwStringList withoutTooLong(const TKwStringList &keywords) const;
@@ -60,7 +67,9 @@ private:
     // The clipboard text format of the list goes to the clipboard.
     void putOnClipboard(const TKwStringList &keywords) const;
 
-    TfmMain *fWindow;
+    TFolderSession &fSession;
+    TMainView &fView;
+    QWidget *fWindow;
     TfmSelectFromFile *fPicker = nullptr; // a child of the window, kept for the whole run
 };
 

@@ -39,6 +39,8 @@
 #include <QSplitter>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -89,8 +91,6 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     CreateCacheFolders();
     ResetKeywordDragState();
 
-    CopyPasteKeywordList.Clear();
-    LastDragDropKeywordList.Clear();
     DrawGrid->setFileSet(&fSession->fileSet());
     DrawGrid->resetGrid();
     PanelKeywords->setKeywordModel(fKeywordModel);
@@ -103,9 +103,10 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     connectSignals();
     PanelKeywords->edFilter->installEventFilter(this);
     edFolder->installEventFilter(this);
-    fKeywordCommands = new TKeywordCommands(this);
-    fFilterCommands = new TFilterCommands(*this);
-    new TFileCommands(this);
+    fKeywordCommands = new TKeywordCommands(*fSession, *this, *fCommands, this);
+    fFilterCommands = new TFilterCommands(*fSession, *this, *fCommands, this);
+    new TFileCommands(*fSession, *this, *fCommands, *fFilterCommands, this);
+    connect(fKeywordCommands, &TKeywordCommands::keywordDragFinished, DrawGrid, &TThumbGrid::refresh);
     resize(DesignedClientSize);
 }
 
@@ -122,14 +123,7 @@ TfmMain::~TfmMain()
     fKeywordModel = nullptr;
     delete fSession;
     fSession = nullptr;
-    CopyPasteKeywordList.Clear();
-    LastDragDropKeywordList.Clear();
     FreeSettings();
-}
-
-TFileSet &TfmMain::fileSet()
-{
-    return fSession->fileSet();
 }
 
 QLabel *TfmMain::statusPanel(int index) const
@@ -171,6 +165,12 @@ void TfmMain::showPhotos()
     UpdateStatusBar();
 }
 
+void TfmMain::showSelection()
+{
+    DrawGrid->refresh();
+    UpdateStatusBar();
+}
+
 void TfmMain::UpdateStatusBar()
 {
     const TFileSet &photos = fSession->fileSet();
@@ -181,6 +181,10 @@ void TfmMain::UpdateStatusBar()
     // Panel 1 alone cannot tell a filtered view from a small folder.
     fStatusPanels[2]->setText(QStringLiteral("Filtered: %1 of %2").arg(shown).arg(all));
     fStatusPanels[2]->setVisible(shown < all);
+    // What the commands will act on: the selected photos among the shown ones.
+    const int selected = photos.SelectedCount();
+    fStatusPanels[3]->setText(QStringLiteral("Selected: %1").arg(selected));
+    fStatusPanels[3]->setVisible(selected > 0);
 
     QString empty;
     if (fCurrentFolderName.isEmpty()) {
@@ -202,9 +206,8 @@ void TfmMain::UpdateRecentList(const QStringList &keywords)
 
 void TfmMain::dropKeywords(const QStringList &keywords)
 {
-    fSession->changeKeywords(keywords, koAddAppend);
+    fSession->addKeywordsToSelected(TKwStringList(keywords));
     DrawGrid->setFocus(Qt::OtherFocusReason);
-    LastDragDropKeywordList = TKwStringList(keywords);
     UpdateRecentList(keywords);
 }
 
@@ -306,6 +309,89 @@ void TfmMain::openInEditor(TFileInfo *photo)
         ShellExecuteFile(photo->JpgFullName);
     } catch (const EShellError &error) {
         ShowMessage(error.message());
+    }
+}
+
+TKeywordListId TfmMain::focusedKeywordList() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus == PanelKeywords->ListBoxKeywords) {
+        return TKeywordListId::Keywords;
+    }
+    if (focus == PanelKeywords->ListBoxRecent) {
+        return TKeywordListId::Recent;
+    }
+    return TKeywordListId::None;
+}
+
+QStringList TfmMain::selectedKeywords(TKeywordListId list) const
+{
+    switch (list) {
+    case TKeywordListId::Keywords:
+        return PanelKeywords->ListBoxKeywords->selectedTexts();
+    case TKeywordListId::Recent:
+        return PanelKeywords->ListBoxRecent->selectedTexts();
+    case TKeywordListId::None:
+        break;
+    }
+    return {};
+}
+
+void TfmMain::selectKeywords(const QStringList &keywords)
+{
+    PanelKeywords->ListBoxKeywords->selectKeywords(keywords);
+}
+
+void TfmMain::keepKeywordVisible(const QString &keyword)
+{
+    PanelKeywords->keepKeywordVisible(keyword);
+}
+
+void TfmMain::clearKeywordFilterText()
+{
+    PanelKeywords->edFilter->clear();
+}
+
+QFont TfmMain::keywordListFont() const
+{
+    return PanelKeywords->ListBoxKeywords->font();
+}
+
+TFileInfo *TfmMain::focusedPhoto() const
+{
+    return DrawGrid->FileInfoAtCell(DrawGrid->col(), DrawGrid->row());
+}
+
+QRect TfmMain::photoCellOnScreen(int index) const
+{
+    const int columns = std::max(1, DrawGrid->colCount());
+    const QRect cell = DrawGrid->cellRect(index % columns, index / columns);
+    return QRect(DrawGrid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+}
+
+void TfmMain::scrollToPhoto(int index)
+{
+    DrawGrid->scrollToPhoto(index);
+}
+
+void TfmMain::focusPhotos()
+{
+    DrawGrid->setFocus(Qt::OtherFocusReason);
+}
+
+QString TfmMain::shownFolder() const
+{
+    return edFolder->text();
+}
+
+void TfmMain::applySettings(bool thumbSizeChanged)
+{
+    ToolBar->setVisible(Settings().ShowToolBar());
+    if (thumbSizeChanged) {
+        OpenFolder(fCurrentFolderName, false);
+    } else {
+        UpdateGridSize();
+        DrawGrid->refresh();
     }
 }
 

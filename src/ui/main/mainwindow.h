@@ -2,9 +2,8 @@
 // and status bar, and the program's start-up and shutdown.
 #pragma once
 
-#include "core/model/fileset.h"
-#include "core/model/kwstringlist.h"
 #include "core/settings/font.h"
+#include "ui/main/mainview.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -21,6 +20,7 @@ class QToolButton;
 namespace orvane {
 
 class TFileInfo;
+class TFileSet;
 class TFilterCommands;
 class TFolderSession;
 class TKeywordCommands;
@@ -29,7 +29,9 @@ class TKeywordPanel;
 class TMainCommands;
 class TThumbGrid;
 
-class TfmMain : public QMainWindow
+// Shows the folder session: the grid, the status bar and the keyword panel follow its signals. The
+// commands work on the session and reach the window only through TMainView.
+class TfmMain : public QMainWindow, public TMainView
 {
     Q_OBJECT
 
@@ -39,8 +41,8 @@ public:
     // command-line arguments after the program name; the first names a folder to open on the
     // first activation.
     explicit TfmMain(const QStringList &arguments = {}, QWidget *parent = nullptr);
-    // Waits for a running background keyword write, frees the photo set and lists, then the
-    // settings, which writes the settings file.
+    // Waits for a running background keyword write, frees the session (photos and lists), then
+    // the settings, which writes the settings file.
     ~TfmMain() override;
 
     // Opens or re-opens a folder; a path that is not an existing folder is ignored silently.
@@ -58,7 +60,6 @@ public:
 
     // The open folder: photos, keyword list and filter; the window's views follow its signals.
     TFolderSession &session() { return *fSession; }
-    TFileSet &fileSet();
     const QString &currentFolderName() const { return fCurrentFolderName; }
     TMainCommands &commands() { return *fCommands; }
     TFilterCommands &filterCommands() { return *fFilterCommands; }
@@ -67,11 +68,8 @@ public:
     TThumbGrid *grid() const { return DrawGrid; }
     QLabel *statusPanel(int index) const;
     QMenu *recentFolderMenu() const { return PopupMenuMRU; }
-    QLineEdit *folderEdit() const { return edFolder; }
     QToolBar *toolBar() const { return ToolBar; }
 
-    TKwStringList CopyPasteKeywordList;
-    TKwStringList LastDragDropKeywordList;
     TFont ListBoxKeywordsDefaultFont;
     bool FirstRun = true;
 
@@ -100,6 +98,22 @@ private:
     void firstActivation();
     // After the photos or the shown ones changed: grid size, grid, status bar.
     void showPhotos();
+    // After the selection changed: grid and status bar.
+    void showSelection();
+
+    // TMainView
+    TKeywordListId focusedKeywordList() const override;
+    QStringList selectedKeywords(TKeywordListId list) const override;
+    void selectKeywords(const QStringList &keywords) override;
+    void keepKeywordVisible(const QString &keyword) override;
+    void clearKeywordFilterText() override;
+    QFont keywordListFont() const override;
+    TFileInfo *focusedPhoto() const override;
+    QRect photoCellOnScreen(int index) const override;
+    void scrollToPhoto(int index) override;
+    void focusPhotos() override;
+    QString shownFolder() const override;
+    void applySettings(bool thumbSizeChanged) override;
 
     TFolderSession *fSession = nullptr;
     TKeywordListModel *fKeywordModel = nullptr;
@@ -117,8 +131,9 @@ private:
     TKeywordPanel *PanelKeywords = nullptr;
     QWidget *PanelGrid = nullptr;
     TThumbGrid *DrawGrid = nullptr;
-    // The two count panels and the filter panel, shown only while a filter hides photos.
-    QLabel *fStatusPanels[3] = {nullptr, nullptr, nullptr};
+    // The two count panels, the filter panel, shown only while a filter hides photos, and the
+    // selection panel, shown only while photos are selected.
+    QLabel *fStatusPanels[4] = {nullptr, nullptr, nullptr, nullptr};
     // A folder asked for that did not exist while none was open.
     QString fMissingFolder;
 

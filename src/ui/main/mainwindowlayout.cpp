@@ -262,11 +262,14 @@ void TfmMain::createLayout()
 
     setCentralWidget(central);
 
-    for (int i = 0; i < 3; ++i) {
+    // The selection panel stands before the filter panel, which takes what width is left.
+    for (int i : {0, 1, 3, 2}) {
         fStatusPanels[i] = new QLabel(this);
         fStatusPanels[i]->setFixedWidth(150);
         statusBar()->addWidget(fStatusPanels[i]);
     }
+    fStatusPanels[3]->setObjectName(QStringLiteral("StatusSelected"));
+    fStatusPanels[3]->hide();
     fStatusPanels[2]->setObjectName(QStringLiteral("StatusFiltered"));
     fStatusPanels[2]->setMinimumWidth(150);
     fStatusPanels[2]->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -375,10 +378,11 @@ void TfmMain::connectSignals()
     connect(btSelectFolder, &QToolButton::clicked, this, &TfmMain::selectFolder);
     connect(PopupMenuMRU, &QMenu::aboutToShow, this, &TfmMain::rebuildRecentFolderMenu);
 
-    // The views follow the session: the grid and the counts whenever the photos or the shown
-    // ones change, the keyword count whenever the filtered keyword list does.
+    // The views follow the session: the grid and the counts whenever the photos, the shown ones or
+    // the selection change, the keyword count whenever the filtered keyword list does.
     connect(fSession, &TFolderSession::photosChanged, this, &TfmMain::showPhotos);
     connect(fSession, &TFolderSession::filterChanged, this, &TfmMain::showPhotos);
+    connect(fSession, &TFolderSession::selectionChanged, this, &TfmMain::showSelection);
     QAbstractItemModel *shownKeywords = PanelKeywords->ListBoxKeywords->model();
     connect(shownKeywords, &QAbstractItemModel::rowsInserted, this, &TfmMain::UpdateStatusBar);
     connect(shownKeywords, &QAbstractItemModel::rowsRemoved, this, &TfmMain::UpdateStatusBar);

@@ -201,7 +201,7 @@ bool TThumbGrid::moveFocusTo(int col, int row, Qt::KeyboardModifiers modifiers, 
     fCol = col;
     fRow = row;
     if (ctrl && leftButtonDown) {
-        photo->Selected = !photo->Selected;
+        fFileSet->SetSelected(photo, !photo->Selected);
         IndexLastSelected = k;
     } else if (shift) {
         int anchor = k;
@@ -213,18 +213,13 @@ bool TThumbGrid::moveFocusTo(int col, int row, Qt::KeyboardModifiers modifiers, 
         } else {
             IndexShiftStart = k;
         }
-        const int from = std::min(anchor, k);
-        const int to = std::max(anchor, k);
-        for (int i = 0; i < fFileSet->CountFiltered(); ++i) {
-            fFileSet->FilesFiltered(i)->Selected = i >= from && i <= to;
-        }
+        fFileSet->SelectRange(std::min(anchor, k), std::max(anchor, k));
     } else {
         fFileSet->SelectSingle(photo);
         IndexLastSelected = k;
     }
+    // The repaint follows the photo set's selection news; the focus cell itself is not drawn.
     scrollToFocus();
-    viewport()->update();
-    Q_EMIT selectionChanged();
     return true;
 }
 
@@ -252,8 +247,6 @@ void TThumbGrid::selectAllPhotos()
         return;
     }
     fFileSet->SelectAll();
-    viewport()->update();
-    Q_EMIT selectionChanged();
 }
 
 void TThumbGrid::refresh()
@@ -544,8 +537,6 @@ void TThumbGrid::contextMenuEvent(QContextMenuEvent *event)
     const bool many = fFileSet && fFileSet->SelectedCount() > 1;
     if (photo && !many) {
         fFileSet->SelectSingle(photo);
-        viewport()->update();
-        Q_EMIT selectionChanged();
     }
     Q_EMIT contextMenuRequested(photo, many, globalPos);
 }
@@ -646,7 +637,6 @@ void TThumbGrid::dropEvent(QDropEvent *event)
     if (fFileSet && fFileSet->SelectedCount() <= 1) {
         if (TFileInfo *photo = FileInfoAtCell(cell.x(), cell.y())) {
             fFileSet->SelectSingle(photo);
-            Q_EMIT selectionChanged();
         }
     }
     Q_EMIT keywordsDropped(keywords);

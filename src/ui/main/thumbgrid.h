@@ -19,7 +19,8 @@ class TFileSet;
 
 // Cells are GridColWidth x GridRowHeight with a 4-pixel gap after every column and row. Photo index
 // = row x column count + column. The selection lives in the photo records; the focus cell only ever
-// rests on a cell that holds a photo. The window owns the photo set and acts on the signals.
+// rests on a cell that holds a photo. The window owns the photo set and acts on the signals; the grid
+// changes the selection through the set's operations and is repainted when the set tells of it.
 class TThumbGrid : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -86,7 +87,6 @@ Q_SIGNALS:
     void deleteKeywordsRequested();
     // A letter or digit typed in the grid: goes into the keyword filter edit.
     void filterTextTyped(const QString &text);
-    void selectionChanged();
     // After the popup-menu selection step: photo under the point (or null) and whether more than one
     // shown photo is selected. The window enables its menu items from these and shows the menu.
     void contextMenuRequested(orvane::TFileInfo *photo, bool many, const QPoint &globalPos);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace orvane;
 
 namespace {
@@ -87,4 +90,49 @@ TEST(FileSet, RemoveRecordDropsItFromBothLists)
     set.Clear();
     EXPECT_EQ(set.CountAll(), 0);
     EXPECT_EQ(set.CountFiltered(), 0);
+}
+
+TEST(FileSet, SelectionOperationsTellOnceAndOnlyWhenAFlagChanged)
+{
+    // Four photos, the second hidden, the first selected before each step.
+    struct Case
+    {
+        const char *what;
+        std::function<void(TFileSet &)> step;
+        int told;
+    };
+    const std::vector<Case> cases = {
+        {"select all", [](TFileSet &s) { s.SelectAll(); }, 1},
+        {"select the selected one alone", [](TFileSet &s) { s.SelectSingle(s.FilesAll(0)); }, 0},
+        {"select another alone", [](TFileSet &s) { s.SelectSingle(s.FilesAll(2)); }, 1},
+        {"clear", [](TFileSet &s) { s.ClearSelection(); }, 1},
+        {"select a selected one", [](TFileSet &s) { s.SetSelected(s.FilesAll(0), true); }, 0},
+        {"unselect it", [](TFileSet &s) { s.SetSelected(s.FilesAll(0), false); }, 1},
+        {"range over the shown photos", [](TFileSet &s) { s.SelectRange(0, 2); }, 1},
+        {"range of the one already selected", [](TFileSet &s) { s.SelectRange(0, 0); }, 0},
+    };
+    for (const Case &c : cases) {
+        TFileSet set;
+        Fill(set, 4);
+        set.FilesAll(1)->InFilter = false;
+        set.ArrangeFilter();
+        set.FilesAll(0)->Selected = true;
+        int told = 0;
+        set.SetSelectionChangedHandler([&told] { ++told; });
+        c.step(set);
+        EXPECT_EQ(told, c.told) << c.what;
+    }
+
+    // A range covers shown photos only: the hidden one keeps its flag.
+    TFileSet set;
+    Fill(set, 4);
+    set.FilesAll(1)->Selected = true;
+    set.FilesAll(1)->InFilter = false;
+    set.ArrangeFilter();
+    set.SelectRange(1, 2);
+    EXPECT_TRUE(set.FilesAll(1)->Selected);
+    EXPECT_FALSE(set.FilesAll(0)->Selected);
+    EXPECT_TRUE(set.FilesAll(2)->Selected);
+    EXPECT_TRUE(set.FilesAll(3)->Selected);
+    EXPECT_EQ(set.SelectedCount(), 2);
 }

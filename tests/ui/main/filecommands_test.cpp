@@ -7,6 +7,7 @@
 #include "support/testfolders.h"
 #include "support/testjpeg.h"
 #include "ui/main/commands.h"
+#include "ui/main/foldersession.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/thumbgrid.h"
 
@@ -34,16 +35,16 @@ protected:
         }
         fWindow = std::make_unique<TfmMain>();
         fWindow->OpenFolder(fFolder, false);
-        ASSERT_EQ(fWindow->fileSet().CountFiltered(), 4);
+        ASSERT_EQ(fWindow->session().fileSet().CountFiltered(), 4);
     }
 
     void TearDown() override { fWindow.reset(); }
 
     void select(const QList<int> &indexes)
     {
-        fWindow->fileSet().ClearSelection();
+        fWindow->session().fileSet().ClearSelection();
         for (int index : indexes) {
-            fWindow->fileSet().FilesFiltered(index)->Selected = true;
+            fWindow->session().fileSet().FilesFiltered(index)->Selected = true;
         }
     }
 
@@ -81,7 +82,7 @@ TEST_F(FileCommandsTest, CopyFilePathJoinsTheSelectedPathsInShownOrder)
 TEST_F(FileCommandsTest, DeleteFileMovesOnePhotoToTheTrashWithoutAsking)
 {
     select({1});
-    const QString thumbnail = fWindow->fileSet().FilesFiltered(1)->BmpThumbFullName;
+    const QString thumbnail = fWindow->session().fileSet().FilesFiltered(1)->BmpThumbFullName;
     ASSERT_TRUE(QFile::exists(thumbnail));
     fWindow->commands().aDeleteFile->trigger();
     EXPECT_TRUE(fPrompter.questions.isEmpty());
@@ -89,9 +90,9 @@ TEST_F(FileCommandsTest, DeleteFileMovesOnePhotoToTheTrashWithoutAsking)
     EXPECT_FALSE(QFile::exists(photo(2)));
     EXPECT_TRUE(QFile::exists(trashed(2)));
     EXPECT_FALSE(QFile::exists(thumbnail));
-    ASSERT_EQ(fWindow->fileSet().CountFiltered(), 3);
+    ASSERT_EQ(fWindow->session().fileSet().CountFiltered(), 3);
     // The photo that followed is selected now.
-    EXPECT_EQ(fWindow->fileSet().GetIfSingleSelected()->JpgFullName, photo(3));
+    EXPECT_EQ(fWindow->session().fileSet().GetIfSingleSelected()->JpgFullName, photo(3));
     EXPECT_EQ(fWindow->statusPanel(1)->text(), QStringLiteral("Files: 3"));
 }
 
@@ -102,14 +103,14 @@ TEST_F(FileCommandsTest, DeleteFileAsksBeforeMovingSeveral)
     fWindow->commands().aDeleteFile->trigger();
     EXPECT_EQ(fPrompter.questions, QStringList{QStringLiteral("Move 2 files to the Recycle Bin?")});
     EXPECT_TRUE(QFile::exists(photo(1)));
-    EXPECT_EQ(fWindow->fileSet().CountFiltered(), 4);
+    EXPECT_EQ(fWindow->session().fileSet().CountFiltered(), 4);
 
     fPrompter.answers = {true};
     fWindow->commands().aDeleteFile->trigger();
     EXPECT_TRUE(QFile::exists(trashed(1)));
     EXPECT_TRUE(QFile::exists(trashed(3)));
     EXPECT_TRUE(QFile::exists(photo(2)));
-    EXPECT_EQ(fWindow->fileSet().CountFiltered(), 2);
+    EXPECT_EQ(fWindow->session().fileSet().CountFiltered(), 2);
     EXPECT_EQ(fWindow->statusPanel(1)->text(), QStringLiteral("Files: 2"));
 }
 
@@ -122,13 +123,13 @@ TEST_F(FileCommandsTest, DeleteFileStopsAtAFileThatCannotBeMoved)
     EXPECT_EQ(fPrompter.messages, QStringList{QStringLiteral("Can't delete file: ") + photo(2)});
     EXPECT_TRUE(QFile::exists(trashed(1)));
     EXPECT_TRUE(QFile::exists(photo(3)));
-    EXPECT_EQ(fWindow->fileSet().CountFiltered(), 3);
+    EXPECT_EQ(fWindow->session().fileSet().CountFiltered(), 3);
 
     select({});
     fPrompter.messages.clear();
     fWindow->commands().aDeleteFile->trigger();
     EXPECT_TRUE(fPrompter.questions.size() == 1 && fPrompter.messages.isEmpty());
-    EXPECT_EQ(fWindow->fileSet().CountFiltered(), 3);
+    EXPECT_EQ(fWindow->session().fileSet().CountFiltered(), 3);
 }
 
 } // namespace

@@ -103,7 +103,7 @@ protected:
 
     void TearDown() override { fWindow.reset(); }
 
-    TFileSet &files() { return fWindow->fileSet(); }
+    TFileSet &files() { return fWindow->session().fileSet(); }
     TMainCommands &commands() { return fWindow->commands(); }
     TThumbGrid *grid() { return fWindow->grid(); }
 

@@ -74,15 +74,15 @@ protected:
 
     void select(std::initializer_list<int> indexes)
     {
-        fWindow->fileSet().ClearSelection();
+        fWindow->session().fileSet().ClearSelection();
         for (int index : indexes) {
-            fWindow->fileSet().FilesFiltered(index)->Selected = true;
+            fWindow->session().fileSet().FilesFiltered(index)->Selected = true;
         }
     }
 
     QStringList photoKeywords(int index) const
     {
-        return fWindow->fileSet().FilesFiltered(index)->KeywordList.Strings();
+        return fWindow->session().fileSet().FilesFiltered(index)->KeywordList.Strings();
     }
 
     TMainCommands &commands() { return fWindow->commands(); }
@@ -144,8 +144,8 @@ TEST_F(KeywordCommandsTest, PasteAndRepeatWriteThroughExifTool)
     EXPECT_EQ(ReadKeywordsWithExifTool(folder + QStringLiteral("/p1.jpg")),
               (QStringList{"beach", "last", "Old", "Zürich"}));
     EXPECT_EQ(ReadKeywordsWithExifTool(folder + QStringLiteral("/p2.jpg")), (QStringList{"beach", "last", "Zürich"}));
-    EXPECT_EQ(fWindow->LastDragDropKeywordList.Strings(), (QStringList{"beach", "last", "Zürich"}));
-    EXPECT_EQ(fWindow->CopyPasteKeywordList, fWindow->LastDragDropKeywordList);
+    EXPECT_EQ(fWindow->session().LastDragDropKeywordList.Strings(), (QStringList{"beach", "last", "Zürich"}));
+    EXPECT_EQ(fWindow->session().CopyPasteKeywordList, fWindow->session().LastDragDropKeywordList);
     // Pasting onto photos leaves the folder keyword list alone.
     EXPECT_EQ(fWindow->session().keywords().Strings(), QStringList{"Old"});
 
@@ -157,7 +157,7 @@ TEST_F(KeywordCommandsTest, PasteAndRepeatWriteThroughExifTool)
     // An empty clipboard changes no photo but empties what F4 repeats.
     QGuiApplication::clipboard()->clear();
     commands().aPasteKeywords->trigger();
-    EXPECT_TRUE(fWindow->LastDragDropKeywordList.IsEmpty());
+    EXPECT_TRUE(fWindow->session().LastDragDropKeywordList.IsEmpty());
     EXPECT_TRUE(fPrompter.messages.isEmpty()) << fPrompter.messages.join('|').toStdString();
 }
 
@@ -229,7 +229,7 @@ TEST_F(KeywordCommandsTest, ClipboardKeysInTheFilterEditActOnThePhotos)
     EXPECT_EQ(edit->text(), QStringLiteral("x"));
 
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(fWindow->fileSet().SelectedCount(), 2);
+    EXPECT_EQ(fWindow->session().fileSet().SelectedCount(), 2);
     EXPECT_FALSE(edit->hasSelectedText());
     // Keys the window does not claim still edit the text.
     QTest::keyClick(edit, Qt::Key_Backspace);

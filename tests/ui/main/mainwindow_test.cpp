@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/modalscript.h"
 
 #include <QAction>
@@ -30,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,7 +83,7 @@ TEST_F(MainWindowTest, StartsEmptyAndOpensAFolderWithItsKeywords)
     EXPECT_TRUE(fPrompter.messages.isEmpty()); // exiftool is installed: no warning
 
     window.OpenFolder(folder, false);
-    EXPECT_EQ(window.fileSet().CountFiltered(), 3);
+    EXPECT_EQ(window.session().fileSet().CountFiltered(), 3);
     EXPECT_EQ(window.session().keywords().Strings(), (QStringList{"Beach", "Zürich"}));
     EXPECT_EQ(window.statusPanel(0)->text(), QStringLiteral("Keywords: 2"));
     EXPECT_EQ(window.statusPanel(1)->text(), QStringLiteral("Files: 3"));
@@ -93,7 +96,7 @@ TEST_F(MainWindowTest, StartsEmptyAndOpensAFolderWithItsKeywords)
     // A path that is no folder changes nothing.
     window.OpenFolder(fDir.filePath(QStringLiteral("missing")), false);
     EXPECT_EQ(window.currentFolderName(), folder);
-    EXPECT_EQ(window.fileSet().CountFiltered(), 3);
+    EXPECT_EQ(window.session().fileSet().CountFiltered(), 3);
 
     // The filter text survives opening another folder.
     const QString other = makeFolder(QStringLiteral("Other"), 1);
@@ -112,7 +115,7 @@ TEST_F(MainWindowTest, CommandLineFolderOpensOnTheFirstActivationOnly)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.fileSet().CountFiltered() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.session().fileSet().CountFiltered() == 2; }));
     EXPECT_FALSE(window.FirstRun);
     EXPECT_EQ(window.currentFolderName(), folder);
 }
@@ -128,16 +131,16 @@ TEST_F(MainWindowTest, RelativeFolderOpensWithAbsolutePhotoPaths)
     window.show();
     window.activateWindow();
     const bool opened = QTest::qWaitForWindowActive(&window)
-                        && QTest::qWaitFor([&window] { return window.fileSet().CountFiltered() == 1; });
+                        && QTest::qWaitFor([&window] { return window.session().fileSet().CountFiltered() == 1; });
     const QString fromArgument =
-        window.fileSet().CountAll() == 1 ? window.fileSet().FilesAll(0)->JpgFullName : QString();
+        window.session().fileSet().CountAll() == 1 ? window.session().fileSet().FilesAll(0)->JpgFullName : QString();
     window.OpenFolder(QStringLiteral("./sub/../sub/"), false);
     const QString fromOpen = window.currentFolderName();
     QDir::setCurrent(oldCurrent);
     ASSERT_TRUE(opened);
     EXPECT_EQ(fromArgument, folder + QStringLiteral("/p1.jpg"));
     EXPECT_EQ(fromOpen, folder);
-    EXPECT_EQ(window.fileSet().FilesAll(0)->JpgFullName, folder + QStringLiteral("/p1.jpg"));
+    EXPECT_EQ(window.session().fileSet().FilesAll(0)->JpgFullName, folder + QStringLiteral("/p1.jpg"));
     EXPECT_EQ(Settings().GetMRU(1), folder);
 }
 
@@ -158,7 +161,7 @@ TEST_F(MainWindowTest, RecentFolderMenuShowsAmpersandsAndOpensTheRightFolder)
 
     items.at(1)->trigger();
     EXPECT_EQ(window.currentFolderName(), plain);
-    EXPECT_EQ(window.fileSet().CountFiltered(), 1);
+    EXPECT_EQ(window.session().fileSet().CountFiltered(), 1);
 }
 
 TEST_F(MainWindowTest, FolderTitleIsTheLastComponent)
@@ -176,20 +179,20 @@ TEST_F(MainWindowTest, DropWritesTheKeywordsToTheSelectedPhotosThroughExifTool)
                  folder + QStringLiteral("/p1.jpg")});
     TfmMain window;
     window.OpenFolder(folder, false);
-    ASSERT_EQ(window.fileSet().CountFiltered(), 3);
+    ASSERT_EQ(window.session().fileSet().CountFiltered(), 3);
     const TKwStringList globalBefore = window.session().keywords();
 
-    window.fileSet().FilesFiltered(0)->Selected = true;
-    window.fileSet().FilesFiltered(2)->Selected = true;
+    window.session().fileSet().FilesFiltered(0)->Selected = true;
+    window.session().fileSet().FilesFiltered(2)->Selected = true;
     window.dropKeywords({QStringLiteral("Beach"), QStringLiteral("Zürich")});
     WaitForExifToolIdle();
 
     EXPECT_EQ(ReadKeywordsWithExifTool(folder + QStringLiteral("/p1.jpg")), (QStringList{"Beach", "Old", "Zürich"}));
     EXPECT_TRUE(ReadKeywordsWithExifTool(folder + QStringLiteral("/p2.jpg")).isEmpty());
     EXPECT_EQ(ReadKeywordsWithExifTool(folder + QStringLiteral("/p3.jpg")), (QStringList{"Beach", "Zürich"}));
-    EXPECT_TRUE(window.fileSet().FilesFiltered(2)->KeywordList.ContainsString(QStringLiteral("beach")));
+    EXPECT_TRUE(window.session().fileSet().FilesFiltered(2)->KeywordList.ContainsString(QStringLiteral("beach")));
 
-    EXPECT_EQ(window.LastDragDropKeywordList.Strings(), (QStringList{"Beach", "Zürich"}));
+    EXPECT_EQ(window.session().LastDragDropKeywordList.Strings(), (QStringList{"Beach", "Zürich"}));
     EXPECT_EQ(window.keywordPanel()->recentCount(QStringLiteral("Beach")), 1);
     // The dropped keywords came from the keyword list, which the drop leaves alone.
     EXPECT_EQ(window.session().keywords(), globalBefore);
@@ -212,12 +215,75 @@ TEST_F(MainWindowTest, SelectAllActsWhereTheKeyboardFocusIs)
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }));
     window.commands().aSelectAll->trigger();
     EXPECT_EQ(list->selectedTexts(), (QStringList{"a", "b"}));
-    EXPECT_EQ(window.fileSet().SelectedCount(), 0);
+    EXPECT_EQ(window.session().fileSet().SelectedCount(), 0);
 
     window.keywordPanel()->edFilter->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.keywordPanel()->edFilter->hasFocus(); }));
     window.commands().aSelectAll->trigger();
-    EXPECT_EQ(window.fileSet().SelectedCount(), 4);
+    EXPECT_EQ(window.session().fileSet().SelectedCount(), 4);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(MainWindowTest, GridSelectionIsAnnouncedOnceAndCountedInTheStatusBar)
+{
+    const QString folder = makeFolder(QStringLiteral("Pick"), 4);
+    TfmMain window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.OpenFolder(folder, false);
+    TThumbGrid *grid = window.grid();
+    const auto centreOf = [grid](int index) {
+        return grid->cellRect(index % grid->colCount(), index / grid->colCount()).center();
+    };
+    ASSERT_TRUE(grid->viewport()->rect().contains(centreOf(3))) << "the grid must show every photo";
+    QLabel *selected = window.statusPanel(3);
+    EXPECT_FALSE(selected->isVisible());
+
+    QSignalSpy told(&window.session(), &TFolderSession::selectionChanged);
+    const auto click = [&](int index, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, centreOf(index));
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> input;
+        int count;
+    } steps[] = {
+        {"click", [&] { click(1, Qt::NoModifier); }, 1},
+        {"shift-click", [&] { click(3, Qt::ShiftModifier); }, 3},
+        {"ctrl-click", [&] { click(2, Qt::ControlModifier); }, 2},
+        {"ctrl+a", [&] { QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier); }, 4},
+    };
+    for (const auto &step : steps) {
+        told.clear();
+        step.input();
+        EXPECT_EQ(told.count(), 1) << step.what;
+        EXPECT_EQ(window.session().fileSet().SelectedCount(), step.count) << step.what;
+        EXPECT_TRUE(selected->isVisible()) << step.what;
+        EXPECT_EQ(selected->text(), QStringLiteral("Selected: %1").arg(step.count)) << step.what;
+    }
+
+    // A selection made elsewhere reaches the grid and the status bar alike.
+    PaintCounter counter;
+    QCoreApplication::processEvents();
+    grid->viewport()->installEventFilter(&counter);
+    window.session().fileSet().ClearSelection();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));
+    EXPECT_FALSE(selected->isVisible());
 }
 
 TEST_F(MainWindowTest, AnEmptyOrMissingFolderSaysSoInTheGrid)
