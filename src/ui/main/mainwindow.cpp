@@ -3,13 +3,11 @@
 
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
-#include "core/exiftool/keywordwriter.h"
 #include "core/platform/datafolder.h"
 #include "core/platform/fileutils.h"
 #include "core/platform/prompter.h"
 #include "core/platform/shell.h"
 #include "core/session/folderload.h"
-#include "core/session/keywordchange.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
 #include "ui/main/commands.h"

@@ -20,7 +20,6 @@ class QToolButton;
 namespace orvane {
 
 class TFileInfo;
-class TFileSet;
 class TFilterCommands;
 class TFolderSession;
 class TKeywordCommands;
@@ -58,7 +57,8 @@ public:
     QStringList ArrayMRU;
     void rebuildRecentFolderMenu();
 
-    // The open folder: photos, keyword list and filter; the window's views follow its signals.
+    // The open folder: photos and selection, keyword lists and filter; the window's views follow
+    // its signals.
     TFolderSession &session() { return *fSession; }
     const QString &currentFolderName() const { return fCurrentFolderName; }
     TMainCommands &commands() { return *fCommands; }
