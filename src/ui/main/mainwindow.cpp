@@ -166,7 +166,6 @@ void TfmMain::showPhotos()
 void TfmMain::showSelection()
 {
     DrawGrid->refresh();
-    UpdateStatusBar();
 }
 
 void TfmMain::UpdateStatusBar()
@@ -179,10 +178,6 @@ void TfmMain::UpdateStatusBar()
     // Panel 1 alone cannot tell a filtered view from a small folder.
     fStatusPanels[2]->setText(QStringLiteral("Filtered: %1 of %2").arg(shown).arg(all));
     fStatusPanels[2]->setVisible(shown < all);
-    // What the commands will act on: the selected photos among the shown ones.
-    const int selected = photos.SelectedCount();
-    fStatusPanels[3]->setText(QStringLiteral("Selected: %1").arg(selected));
-    fStatusPanels[3]->setVisible(selected > 0);
 
     QString empty;
     if (fCurrentFolderName.isEmpty()) {

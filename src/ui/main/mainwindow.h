@@ -133,7 +133,7 @@ private:
     TThumbGrid *DrawGrid = nullptr;
     // The two count panels, the filter panel, shown only while a filter hides photos, and the
     // selection panel, shown only while photos are selected.
-    QLabel *fStatusPanels[4] = {nullptr, nullptr, nullptr, nullptr};
+    QLabel *fStatusPanels[3] = {nullptr, nullptr, nullptr};
     // A folder asked for that did not exist while none was open.
     QString fMissingFolder;
 

@@ -262,14 +262,11 @@ void TfmMain::createLayout()
 
     setCentralWidget(central);
 
-    // The selection panel stands before the filter panel, which takes what width is left.
-    for (int i : {0, 1, 3, 2}) {
+    for (int i = 0; i < 3; ++i) {
         fStatusPanels[i] = new QLabel(this);
         fStatusPanels[i]->setFixedWidth(150);
         statusBar()->addWidget(fStatusPanels[i]);
     }
-    fStatusPanels[3]->setObjectName(QStringLiteral("StatusSelected"));
-    fStatusPanels[3]->hide();
     fStatusPanels[2]->setObjectName(QStringLiteral("StatusFiltered"));
     fStatusPanels[2]->setMinimumWidth(150);
     fStatusPanels[2]->setMaximumWidth(QWIDGETSIZE_MAX);

@@ -237,7 +237,7 @@ protected:
     }
 };
 
-TEST_F(MainWindowTest, GridSelectionIsAnnouncedOnceAndCountedInTheStatusBar)
+TEST_F(MainWindowTest, GridSelectionIsAnnouncedOnceAndRepaintsTheGrid)
 {
     const QString folder = makeFolder(QStringLiteral("Pick"), 4);
     TfmMain window;
@@ -250,8 +250,6 @@ TEST_F(MainWindowTest, GridSelectionIsAnnouncedOnceAndCountedInTheStatusBar)
         return grid->cellRect(index % grid->colCount(), index / grid->colCount()).center();
     };
     ASSERT_TRUE(grid->viewport()->rect().contains(centreOf(3))) << "the grid must show every photo";
-    QLabel *selected = window.statusPanel(3);
-    EXPECT_FALSE(selected->isVisible());
 
     QSignalSpy told(&window.session(), &TFolderSession::selectionChanged);
     const auto click = [&](int index, Qt::KeyboardModifiers modifiers) {
@@ -273,17 +271,14 @@ TEST_F(MainWindowTest, GridSelectionIsAnnouncedOnceAndCountedInTheStatusBar)
         step.input();
         EXPECT_EQ(told.count(), 1) << step.what;
         EXPECT_EQ(window.session().fileSet().SelectedCount(), step.count) << step.what;
-        EXPECT_TRUE(selected->isVisible()) << step.what;
-        EXPECT_EQ(selected->text(), QStringLiteral("Selected: %1").arg(step.count)) << step.what;
     }
 
-    // A selection made elsewhere reaches the grid and the status bar alike.
+    // A selection made outside the grid reaches it too.
     PaintCounter counter;
     QCoreApplication::processEvents();
     grid->viewport()->installEventFilter(&counter);
     window.session().fileSet().ClearSelection();
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));
-    EXPECT_FALSE(selected->isVisible());
 }
 
 TEST_F(MainWindowTest, AnEmptyOrMissingFolderSaysSoInTheGrid)
