@@ -12,6 +12,7 @@
 #include "core/session/keywordchange.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
+#include "ui/main/busyguard.h"
 #include "ui/main/commands.h"
 #include "ui/main/filecommands.h"
 #include "ui/main/filtercommands.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace orvane {
 
@@ -106,6 +108,9 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     fKeywordCommands = new TKeywordCommands(this);
     fFilterCommands = new TFilterCommands(*this);
     new TFileCommands(this);
+    // Opening a folder by the button or its recent-folder menu is refused while work runs, as are
+    // the commands that start work.
+    new TBusyGuard(fCommands->startsWork(), {btSelectFolder}, this);
     resize(DesignedClientSize);
 }
 
