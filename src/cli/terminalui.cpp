@@ -1,8 +1,6 @@
 // Terminal progress bar and prompter of orvane-cli.
 #include "cli/terminalui.h"
 
-#include <QCoreApplication>
-
 #include <cstdio>
 #include <unistd.h>
 
@@ -50,7 +48,7 @@ void TerminalProgressSink::hideProgress()
 
 void TerminalProgressSink::processEvents()
 {
-    QCoreApplication::processEvents();
+    // Every update draws at once; the wait runs the event loop itself.
 }
 
 void TerminalProgressSink::draw()

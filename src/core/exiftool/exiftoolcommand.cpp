@@ -3,16 +3,16 @@
 
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/progressmarkcounter.h"
+#include "core/platform/busystate.h"
 #include "core/platform/progresssink.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QThread>
 
-#include <cmath>
 #include <future>
 #include <vector>
 
@@ -20,10 +20,17 @@ namespace orvane {
 
 namespace {
 
-constexpr qint64 kProgressDelayMs = 1500;
-
 // ExifTool processes alive, batch and background together.
 std::atomic<int> gRunningThreads{0};
+
+QMutex gExtraArgumentsMutex;
+QStringList gExtraArguments;
+
+QStringList ExtraArguments()
+{
+    const QMutexLocker locker(&gExtraArgumentsMutex);
+    return gExtraArguments;
+}
 
 struct TBackgroundRun
 {
@@ -32,6 +39,8 @@ struct TBackgroundRun
     QString caption;
     std::unique_ptr<QThread> thread;
     std::atomic<bool> ended{false};
+    // Busy from the start until the follow-ups have run.
+    std::unique_ptr<TBusyScope> busy;
 
     ~TBackgroundRun()
     {
@@ -92,7 +101,7 @@ void PostDelivery()
 } // namespace
 
 TExifToolCommand::TExifToolCommand(const QStringList &aArguments, const QString &aArgumentFile, int aTotal)
-    : fProgram(ExifToolPath()), fArguments(aArguments), fArgumentFile(aArgumentFile), fTotal(aTotal)
+    : fProgram(ExifToolPath()), fArguments(aArguments + ExtraArguments()), fArgumentFile(aArgumentFile), fTotal(aTotal)
 {}
 
 void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarted)
@@ -100,6 +109,25 @@ void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarte
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    QByteArray output;
+    QByteArray errors;
+    TProgressMarkCounter counter;
+    const auto drain = [&] {
+        const QByteArray newOutput = process.readAllStandardOutput();
+        const QByteArray newErrors = process.readAllStandardError();
+        output.append(newOutput);
+        errors.append(newErrors);
+        counter.addOutput(newOutput);
+        counter.addErrors(newErrors);
+        fNumber.store(counter.filesDone(), std::memory_order_relaxed);
+    };
+    // Both pipes are read whenever either has data, so the child never blocks on a full pipe and
+    // the progress marks are counted as they come.
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, drain);
+    QObject::connect(&process, &QProcess::readyReadStandardError, drain);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+
     bool started = false;
     if (!fProgram.isEmpty()) {
         process.start(fProgram, fArguments, QIODevice::ReadOnly);
@@ -110,26 +138,8 @@ void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarte
         onStarted(started);
     }
     if (started) {
-        QByteArray output;
-        QByteArray errors;
-        TProgressMarkCounter counter;
-        const auto drain = [&] {
-            const QByteArray newOutput = process.readAllStandardOutput();
-            const QByteArray newErrors = process.readAllStandardError();
-            output.append(newOutput);
-            errors.append(newErrors);
-            counter.addOutput(newOutput);
-            counter.addErrors(newErrors);
-            fNumber.store(counter.filesDone(), std::memory_order_relaxed);
-        };
-        // Every wait reads both pipes into the process's buffers, so the child never blocks on a
-        // full pipe while the other one is being waited for.
-        for (;;) {
-            const bool finished = process.waitForFinished(50);
-            drain();
-            if (finished || process.state() == QProcess::NotRunning) {
-                break;
-            }
+        if (process.state() != QProcess::NotRunning) {
+            loop.exec();
         }
         drain();
         fCrashed = process.exitStatus() != QProcess::NormalExit;
@@ -191,60 +201,42 @@ bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, c
     WaitForExifToolIdle();
     ++gWaitDepth;
 
+    std::atomic<int> running{int(commands.size())};
     std::vector<std::unique_ptr<QThread>> threads;
     threads.reserve(std::size_t(commands.size()));
     for (TExifToolCommand *command : commands) {
-        threads.emplace_back(QThread::create([command] {
+        threads.emplace_back(QThread::create([command, &running] {
             command->Execute();
             gRunningThreads.fetch_sub(1);
+            running.fetch_sub(1);
+            WakeWaits();
         }));
     }
-    QElapsedTimer timer;
-    timer.start();
     for (const auto &thread : threads) {
         gRunningThreads.fetch_add(1);
         thread->start();
     }
-
-    bool shown = false;
-    for (;;) {
-        bool allFinished = true;
-        for (const auto &thread : threads) {
-            allFinished = allFinished && thread->isFinished();
-        }
+    TWaitProgress progress;
+    progress.caption = caption;
+    progress.update = [&commands, total] {
         int done = 0;
         for (const TExifToolCommand *command : commands) {
             done += command->Number();
         }
-        if (!shown && timer.elapsed() > kProgressDelayMs) {
-            ShowProgress(caption);
-            shown = true;
-        }
-        if (shown) {
-            UpdateProgress(ProgressFileText(done, total), ProgressPercent(done, total));
-        }
-        if (allFinished) {
-            break;
-        }
-        // Up to 100 ms, over as soon as every process has ended.
-        const QDeadlineTimer deadline(100);
-        for (const auto &thread : threads) {
-            if (!thread->wait(deadline)) {
-                break;
-            }
-        }
-        ProcessUiEvents();
+        UpdateProgress(ProgressFileText(done, total), ProgressPercent(done, total));
+    };
+    WaitUntil([&running] { return running.load() == 0; }, progress);
+    // Each thread has done its work and is only ending.
+    for (const auto &thread : threads) {
+        thread->wait();
     }
-    if (shown) {
-        HideProgress();
-    }
+    threads.clear();
     --gWaitDepth;
 
     bool result = true;
     for (const TExifToolCommand *command : commands) {
         result = result && command->ExecuteResult();
     }
-    threads.clear();
     if (gWaitDepth == 0) {
         DeliverFinishedBackgroundRuns();
     }
@@ -261,6 +253,7 @@ bool RunExifToolInBackground(std::unique_ptr<TExifToolCommand> command, const QS
     run->command = std::move(command);
     run->followUp = std::move(followUp);
     run->caption = caption;
+    run->busy = std::make_unique<TBusyScope>();
     TBackgroundRun *raw = run.get();
     std::promise<bool> startedPromise;
     std::future<bool> startedFuture = startedPromise.get_future();
@@ -272,6 +265,7 @@ bool RunExifToolInBackground(std::unique_ptr<TExifToolCommand> command, const QS
         raw->ended.store(true);
         gRunningThreads.fetch_sub(1);
         PostDelivery();
+        WakeWaits();
     }));
     gRunningThreads.fetch_add(1);
     run->thread->start();
@@ -289,38 +283,25 @@ void WaitForExifToolIdle()
     Q_ASSERT(OnMainThread());
     ++gWaitDepth;
     if (gRunningThreads.load() > 0) {
-        QElapsedTimer timer;
-        timer.start();
-        bool shown = false;
-        while (gRunningThreads.load() > 0) {
-            if (!shown && timer.elapsed() > kProgressDelayMs) {
-                QString caption;
-                for (const auto &run : gBackgroundRuns) {
-                    if (!run->ended.load()) {
-                        caption = run->caption;
-                        break;
-                    }
-                }
-                ShowProgress(caption);
-                shown = true;
+        TWaitProgress progress;
+        for (const auto &run : gBackgroundRuns) {
+            if (!run->ended.load()) {
+                progress.caption = run->caption;
+                break;
             }
-            if (shown) {
-                int done = 0;
-                int total = 0;
-                for (const auto &run : gBackgroundRuns) {
-                    if (!run->ended.load()) {
-                        done += run->command->Number();
-                        total += run->command->Total();
-                    }
+        }
+        progress.update = [] {
+            int done = 0;
+            int total = 0;
+            for (const auto &run : gBackgroundRuns) {
+                if (!run->ended.load()) {
+                    done += run->command->Number();
+                    total += run->command->Total();
                 }
-                UpdateProgress(ProgressFileText(done, total), ProgressPercent(done, total));
             }
-            ProcessUiEvents();
-            QThread::msleep(50);
-        }
-        if (shown) {
-            HideProgress();
-        }
+            UpdateProgress(ProgressFileText(done, total), ProgressPercent(done, total));
+        };
+        WaitUntil([] { return gRunningThreads.load() == 0; }, progress);
     }
     --gWaitDepth;
     if (gWaitDepth == 0) {
@@ -331,6 +312,12 @@ void WaitForExifToolIdle()
 bool ExifToolRunning()
 {
     return gRunningThreads.load() > 0;
+}
+
+void SetExtraExifToolArgumentsForTests(const QStringList &arguments)
+{
+    const QMutexLocker locker(&gExtraArgumentsMutex);
+    gExtraArguments = arguments;
 }
 
 } // namespace orvane

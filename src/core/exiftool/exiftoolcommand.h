@@ -23,6 +23,7 @@ public:
 
     // Runs the process to its end, draining both channels while it runs, and deletes the argument
     // file whatever happens. onStarted, when given, learns at once whether the process started.
+    // Called on a worker thread, whose event loop it runs until the process has ended.
     void Execute(const std::function<void(bool started)> &onStarted = {});
 
     const QString &Program() const { return fProgram; }
@@ -66,9 +67,9 @@ QString ProgressFileText(int done, int total);
 // done / total as a whole per cent, halves to even; 0 when total is 0.
 int ProgressPercent(int done, int total);
 
-// Runs every command at once on its own thread and waits, keeping the user interface responsive;
-// the progress sink shows caption, "File %d of %d" and the percentage once the batch has taken
-// longer than 1.5 s. First waits for any running ExifTool work (WaitForExifToolIdle), so no two
+// Runs every command at once on its own thread and waits on the event loop (WaitUntil) until the
+// last has ended; the progress sink shows caption, "File %d of %d" and the percentage once the
+// batch has taken longer than 1.5 s. First waits for any running ExifTool work (WaitForExifToolIdle), so no two
 // runs ever work on the same files at once. True when every process could be started.
 // The caller keeps the commands and reads their output afterwards. Main thread only.
 bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, const QString &caption);
@@ -85,17 +86,22 @@ struct TBackgroundFollowUp
 
 // Waits for running ExifTool work first, then starts the command on its own thread and returns
 // as soon as the process has started: true, or false when it could not be started (the argument
-// file is deleted either way; the caller tells the user). Main thread only.
+// file is deleted either way; the caller tells the user). The program counts as busy (BusyState)
+// until the follow-ups have run. Main thread only.
 bool RunExifToolInBackground(std::unique_ptr<TExifToolCommand> command, const QString &caption,
                              TBackgroundFollowUp followUp = {});
 
-// Waits, without a time limit, until no ExifTool process of this program runs, keeping the user
-// interface responsive and showing the progress sink (with the caption of the background run)
-// once the wait has lasted 1.5 s. Then runs the follow-ups of finished background runs.
+// Waits on the event loop (WaitUntil), without a time limit, until no ExifTool process of this
+// program runs, showing the progress sink (with the caption of the background run) once the wait
+// has lasted 1.5 s. Then runs the follow-ups of finished background runs.
 // The main window calls it before it closes, so that no write is cut off. Main thread only.
 void WaitForExifToolIdle();
 
 // True while any ExifTool process started by this program runs (batch or background).
 bool ExifToolRunning();
+
+// Arguments appended to every command made from now on, for tests that need ExifTool to take its
+// time ("-common_args", "-if", a pause). Empty unless a test sets them; any thread.
+void SetExtraExifToolArgumentsForTests(const QStringList &arguments);
 
 } // namespace orvane

@@ -1,17 +1,19 @@
 // The cross-process keyword write lock: flock() on a file of the private cache folder.
 #include "core/exiftool/writelock.h"
 
+#include "core/platform/busystate.h"
 #include "core/platform/fileutils.h"
 #include "core/platform/progresssink.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -58,27 +60,35 @@ bool TKeywordWriteLock::Acquire(const QString &folder, const QString &caption)
     if (!Open(folder)) {
         return false;
     }
-    QElapsedTimer timer;
-    timer.start();
-    bool shown = false;
-    for (;;) {
-        if (::flock(fDescriptor, LOCK_EX | LOCK_NB) == 0) {
-            break;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            Release();
-            return false;
-        }
-        if (!shown && timer.elapsed() > 1500) {
-            ShowProgress(caption);
-            UpdateProgress(QStringLiteral("Waiting for another keyword write to end"), 0);
-            shown = true;
-        }
-        ProcessUiEvents();
-        QThread::msleep(50);
+    if (::flock(fDescriptor, LOCK_EX | LOCK_NB) == 0) {
+        return true;
     }
-    if (shown) {
-        HideProgress();
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+        Release();
+        return false;
+    }
+    // Another process writes: a worker blocks in flock until the lock is ours, while the main
+    // thread waits on its event loop.
+    enum { kPending, kTaken, kFailed };
+    std::atomic<int> outcome{kPending};
+    const int descriptor = fDescriptor;
+    const std::unique_ptr<QThread> worker(QThread::create([descriptor, &outcome] {
+        int result = 0;
+        do {
+            result = ::flock(descriptor, LOCK_EX);
+        } while (result != 0 && errno == EINTR);
+        outcome.store(result == 0 ? kTaken : kFailed);
+        WakeWaits();
+    }));
+    worker->start();
+    TWaitProgress progress;
+    progress.caption = caption;
+    progress.update = [] { UpdateProgress(QStringLiteral("Waiting for another keyword write to end"), 0); };
+    WaitUntil([&outcome] { return outcome.load() != kPending; }, progress);
+    worker->wait();
+    if (outcome.load() != kTaken) {
+        Release();
+        return false;
     }
     return true;
 }

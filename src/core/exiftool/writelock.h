@@ -17,8 +17,8 @@ public:
     TKeywordWriteLock(const TKeywordWriteLock &) = delete;
     TKeywordWriteLock &operator=(const TKeywordWriteLock &) = delete;
 
-    // Waits for the lock, keeping the user interface responsive and showing caption in the progress
-    // sink once the wait has lasted 1.5 s. False when the lock file cannot be opened. Main thread.
+    // Waits for the lock on the event loop (WaitUntil), showing caption in the progress sink once
+    // the wait has lasted 1.5 s. False when the lock file cannot be opened. Main thread.
     bool Acquire(const QString &folder, const QString &caption);
     // Takes the lock only when it is free at once.
     bool TryAcquire(const QString &folder);

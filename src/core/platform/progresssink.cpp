@@ -1,21 +1,12 @@
 // The process-wide progress sink and its forwarding functions.
 #include "core/platform/progresssink.h"
 
-#include <QCoreApplication>
-
 namespace orvane {
 
 namespace {
 SilentProgressSink gSilentSink;
 ProgressSink *gSink = &gSilentSink;
 } // namespace
-
-void SilentProgressSink::processEvents()
-{
-    if (QCoreApplication::instance()) {
-        QCoreApplication::processEvents();
-    }
-}
 
 void SetProgressSink(ProgressSink *sink)
 {

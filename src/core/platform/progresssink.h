@@ -16,18 +16,20 @@ public:
     // A negative position leaves the bar where it is.
     virtual void updateProgress(const QString &text, int position) = 0;
     virtual void hideProgress() = 0;
-    // Lets the user interface handle pending events during a polling wait.
+    // Called on every progress tick of a wait (WaitUntil), after the update. The wait runs the
+    // event loop itself, so a sink has nothing to dispatch here; one that draws outside the event
+    // loop may bring its display up to date. Must not run an event loop of its own.
     virtual void processEvents() = 0;
 };
 
-// Does nothing but keep an event loop, if there is one, alive.
+// Shows nothing.
 class SilentProgressSink : public ProgressSink
 {
 public:
     void showProgress(const QString &) override {}
     void updateProgress(const QString &, int) override {}
     void hideProgress() override {}
-    void processEvents() override;
+    void processEvents() override {}
 };
 
 // Installs the process-wide sink; nullptr restores the silent one. Not owned.
@@ -37,6 +39,7 @@ ProgressSink &CurrentProgressSink();
 void ShowProgress(const QString &caption);
 void UpdateProgress(const QString &text, int position);
 void HideProgress();
+// The progress tick of a wait: ProgressSink::processEvents.
 void ProcessUiEvents();
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/keywordreader.h"
 #include "core/model/keywordtext.h"
+#include "core/platform/busystate.h"
 #include "core/platform/fileutils.h"
 #include "core/platform/progresssink.h"
 #include "core/platform/prompter.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 
 namespace orvane {
 
@@ -55,19 +57,27 @@ QStringList ListJpgFiles(const QString &folderName)
 
 ThumbnailBuildResult BuildThumbnails(const QList<TFileInfo *> &records, bool forceRecreateThumbs)
 {
+    std::atomic<int> running{0};
     TThumbsBatch batch(records, forceRecreateThumbs);
+    running.store(int(batch.TCreateThumbsArr().size()));
+    for (const auto &builder : batch.TCreateThumbsArr()) {
+        // Runs on the builder's thread as it ends; the wait then finds the count it looks for.
+        QObject::connect(builder.get(), &QThread::finished, [&running] {
+            running.fetch_sub(1);
+            WakeWaits();
+        });
+    }
     batch.Start();
-    ShowProgress(QStringLiteral("Creating thumbs..."));
-    for (;;) {
-        const bool finished = batch.WaitForFinished(100);
+    TWaitProgress progress;
+    progress.caption = QStringLiteral("Creating thumbs...");
+    progress.delayMs = 0;
+    progress.update = [&batch] {
         const int done = batch.ThumbsDoneCount();
         UpdateProgress(ProgressFileText(done, batch.Count()), ProgressPercent(done, batch.Count()));
-        ProcessUiEvents();
-        if (finished) {
-            break;
-        }
-    }
-    HideProgress();
+    };
+    WaitUntil([&running] { return running.load() == 0; }, progress);
+    // Every builder has done its work and is only ending.
+    batch.WaitForFinished(-1);
     ThumbnailBuildResult result;
     result.made = batch.MadeCount();
     result.found = batch.FoundCount();

@@ -223,14 +223,42 @@ std::unique_ptr<TExifToolCommand> PrepareCommand(TWriteShare &share, const QStri
                                               int(share.photos.size()));
 }
 
+// The photos a change is for: the selected shown ones as the command found them. Kept by path,
+// because the selection and the filter may change while the call waits, and a record may go.
+QStringList SelectedShownPaths(const TFileSet &fileSet)
+{
+    QStringList paths;
+    for (const TFileInfo *fileInfo : fileSet.FilteredList()) {
+        if (fileInfo->Selected) {
+            paths.append(fileInfo->JpgFullName);
+        }
+    }
+    return paths;
+}
+
+// The records of those photos now, in the same order; a photo no longer in the set is left out.
+QList<TFileInfo *> RecordsOf(TFileSet &fileSet, const QStringList &paths)
+{
+    QHash<QString, TFileInfo *> byPath;
+    for (int i = 0; i < fileSet.CountAll(); ++i) {
+        byPath.insert(fileSet.FilesAll(i)->JpgFullName, fileSet.FilesAll(i));
+    }
+    QList<TFileInfo *> records;
+    for (const QString &path : paths) {
+        if (TFileInfo *fileInfo = byPath.value(path, nullptr)) {
+            records.append(fileInfo);
+        }
+    }
+    return records;
+}
+
 // Reads again the photos to be written whose records may not show what their files hold: never
 // read, or changed on disk since they were read.
-void RefreshStaleRecords(TFileSet &fileSet)
+void RefreshStaleRecords(TFileSet &fileSet, const QList<TFileInfo *> &targets)
 {
     QStringList stale;
-    for (const TFileInfo *fileInfo : fileSet.FilteredList()) {
-        if (fileInfo->Selected
-            && (!fileInfo->KeywordsRead || !(fileInfo->Identity == ReadFileIdentity(fileInfo->JpgFullName)))) {
+    for (const TFileInfo *fileInfo : targets) {
+        if (!fileInfo->KeywordsRead || !(fileInfo->Identity == ReadFileIdentity(fileInfo->JpgFullName))) {
             stale.append(fileInfo->JpgFullName);
         }
     }
@@ -239,16 +267,14 @@ void RefreshStaleRecords(TFileSet &fileSet)
     }
 }
 
-void WriteInBackground(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                       bool preserveFileDateTime, TXmpWriteOptions xmp, std::shared_ptr<TKeywordWriteLock> lock,
-                       TKeywordWriteDone done)
+void WriteInBackground(TFileSet &fileSet, const QList<TFileInfo *> &targets, const QStringList &keywordsToChangeList,
+                       TKeywordOperation ko, bool preserveFileDateTime, TXmpWriteOptions xmp,
+                       std::shared_ptr<TKeywordWriteLock> lock, TKeywordWriteDone done)
 {
     TWriteShare share;
     QList<TWriteProblem> problems;
-    for (TFileInfo *fileInfo : fileSet.FilteredList()) {
-        if (fileInfo->Selected) {
-            AddPhotoToShare(share, problems, *fileInfo, keywordsToChangeList, ko, preserveFileDateTime, xmp);
-        }
+    for (TFileInfo *fileInfo : targets) {
+        AddPhotoToShare(share, problems, *fileInfo, keywordsToChangeList, ko, preserveFileDateTime, xmp);
     }
     if (share.photos.isEmpty()) {
         FinishWrite(fileSet, {}, problems, {}, done);
@@ -282,18 +308,16 @@ void WriteInBackground(TFileSet &fileSet, const QStringList &keywordsToChangeLis
     }
 }
 
-void WriteInParallel(TFileSet &fileSet, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                     bool preserveFileDateTime, TXmpWriteOptions xmp, const TKeywordWriteDone &done)
+void WriteInParallel(TFileSet &fileSet, const QList<TFileInfo *> &targets, const QStringList &keywordsToChangeList,
+                     TKeywordOperation ko, bool preserveFileDateTime, TXmpWriteOptions xmp,
+                     const TKeywordWriteDone &done)
 {
     const int shareCount = std::max(1, QThread::idealThreadCount());
     std::vector<TWriteShare> shares(static_cast<std::size_t>(shareCount));
     QList<TWriteProblem> problems;
-    const QList<TFileInfo *> filtered = fileSet.FilteredList();
-    for (int k = 0; k < filtered.size(); ++k) {
-        if (filtered.at(k)->Selected) {
-            AddPhotoToShare(shares[std::size_t(k % shareCount)], problems, *filtered.at(k), keywordsToChangeList, ko,
-                            preserveFileDateTime, xmp);
-        }
+    for (int k = 0; k < targets.size(); ++k) {
+        AddPhotoToShare(shares[std::size_t(k % shareCount)], problems, *targets.at(k), keywordsToChangeList, ko,
+                        preserveFileDateTime, xmp);
     }
 
     const QString folder = ArgumentFileFolder();
@@ -307,7 +331,7 @@ void WriteInParallel(TFileSet &fileSet, const QStringList &keywordsToChangeList,
             }
         }
     }
-    RunExifToolCommands(batch, fileSet.SelectedCount(), KeywordOperationCaption(ko));
+    RunExifToolCommands(batch, int(targets.size()), KeywordOperationCaption(ko));
     QList<TPhotoWrite> written;
     QList<TPhotoWrite> notStarted;
     TWriteOutcome outcome;
@@ -374,6 +398,7 @@ void ChangeKeywordsInSelectedFiles(TFileSet &fileSet, const QStringList &keyword
         ShowMessage(UnstorableKeywordsMessage(unstorable));
         return;
     }
+    const QStringList paths = SelectedShownPaths(fileSet);
     // The new sets are computed from the records, so an earlier background write must have ended
     // and its photos be read back first.
     WaitForExifToolIdle();
@@ -386,13 +411,15 @@ void ChangeKeywordsInSelectedFiles(TFileSet &fileSet, const QStringList &keyword
                         .arg(TKeywordWriteLock::LockFileName(ArgumentFileFolder())));
         return;
     }
-    RefreshStaleRecords(fileSet);
+    RefreshStaleRecords(fileSet, RecordsOf(fileSet, paths));
+    const QList<TFileInfo *> targets = RecordsOf(fileSet, paths);
     const bool preserveFileDateTime = Settings().PreserveFileDateTime();
     const TXmpWriteOptions xmp{Settings().KeepXmpInStep(), Settings().WriteXmpToAll()};
-    if (fileSet.SelectedCount() > kSingleProcessFiles) {
-        WriteInParallel(fileSet, changeList, ko, preserveFileDateTime, xmp, done);
+    if (targets.size() > kSingleProcessFiles) {
+        WriteInParallel(fileSet, targets, changeList, ko, preserveFileDateTime, xmp, done);
     } else {
-        WriteInBackground(fileSet, changeList, ko, preserveFileDateTime, xmp, std::move(lock), std::move(done));
+        WriteInBackground(fileSet, targets, changeList, ko, preserveFileDateTime, xmp, std::move(lock),
+                          std::move(done));
     }
 }
 

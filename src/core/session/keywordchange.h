@@ -21,7 +21,8 @@ struct TKeywordWriteReport
 };
 using TKeywordWriteDone = std::function<void(const TKeywordWriteReport &)>;
 
-// Applies one operation to the selected photos of the filtered list. keywordsToChangeList holds
+// Applies one operation to the selected photos of the filtered list, as they are when the call is
+// made (selecting other photos while it waits changes nothing). keywordsToChangeList holds
 // the keywords to add, set or delete, or (koReplace) the old keyword and the new one; koDeleteAll
 // ignores it. Refuses, with one message naming them, new keywords that IPTC cannot hold (longer
 // than 64 UTF-8 bytes, or with line breaks or other control characters). Asks before deleting

@@ -1,14 +1,8 @@
 // The thumbnail builders of one folder load: one per logical processor, each with a round-robin
 // share of the photos, and the shared count of photos done.
 //
-// Typical use on the main thread, polling while the user interface stays responsive:
-//
-//     TThumbsBatch batch(records, forceRecreateThumbs);
-//     batch.Start();
-//     while (!batch.WaitForFinished(100)) {
-//         UpdateProgress(QString::asprintf("File %d of %d", batch.ThumbsDoneCount(), batch.Count()), ...);
-//         ProcessUiEvents();
-//     }
+// The folder load starts the batch, counts the builders' QThread::finished signals and waits on the
+// main thread's event loop until all have come (BuildThumbnails), showing ThumbsDoneCount meanwhile.
 #pragma once
 
 #include "core/model/fileinfo.h"

@@ -103,6 +103,23 @@ QList<QAction *> TMainCommands::all() const
     return fAll;
 }
 
+QList<QAction *> TMainCommands::startsWork() const
+{
+    // Photo writes (Del in the grid triggers aDeleteKeyWord), loads (Refresh, Options when the
+    // thumbnail size changes), ExifTool reads of another folder and the trash. Copying, filters,
+    // statistics, the keyword list and its files only read what is loaded and stay available.
+    return {aRefresh,
+            aOptions,
+            aReplaceKeyword,
+            aDeleteKeyWord,
+            aDeleteAllKeyWords,
+            aPasteKeywords,
+            aRepeatLastAdd,
+            aSelectKeywordsFromFile,
+            aAppendKeywordsFromJpgFolder,
+            aDeleteFile};
+}
+
 // Qt menus show whatever follows the first tab in the shortcut column, right-aligned; further tabs
 // would only widen every menu that holds the command.
 QString TMainCommands::OpenInEditorMenuCaption()

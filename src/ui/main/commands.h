@@ -54,6 +54,9 @@ public:
 
     // Every command in table order.
     QList<QAction *> all() const;
+    // The commands that start an ExifTool run, a thumbnail build, a folder load or a file removal,
+    // and the keyword picker, whose drops write: refused while such work runs (TBusyGuard).
+    QList<QAction *> startsWork() const;
 
     // Shown with the mouse and key gestures at the right of the menus once the window is shown.
     static QString OpenInEditorMenuCaption();

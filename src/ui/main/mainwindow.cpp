@@ -10,6 +10,7 @@
 #include "core/session/folderload.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
+#include "ui/main/busyguard.h"
 #include "ui/main/commands.h"
 #include "ui/main/filecommands.h"
 #include "ui/main/filtercommands.h"
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -105,6 +107,9 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     fFilterCommands = new TFilterCommands(*fSession, *this, *fCommands, this);
     new TFileCommands(*fSession, *this, *fCommands, *fFilterCommands, this);
     connect(fKeywordCommands, &TKeywordCommands::keywordDragFinished, DrawGrid, &TThumbGrid::refresh);
+    // Opening a folder by the button or its recent-folder menu is refused while work runs, as are
+    // the commands that start work.
+    new TBusyGuard(fCommands->startsWork(), {btSelectFolder}, this);
     resize(DesignedClientSize);
 }
 

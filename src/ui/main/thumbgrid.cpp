@@ -2,6 +2,7 @@
 #include "ui/main/thumbgrid.h"
 
 #include "core/model/fileset.h"
+#include "core/platform/busystate.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/rotatebitmap.h"
 #include "core/thumbs/thumbsize.h"
@@ -590,9 +591,15 @@ void TThumbGrid::dragScrollStep()
     viewport()->update();
 }
 
+bool TThumbGrid::acceptsKeywordDrop(const QMimeData *data)
+{
+    // A drop writes keywords; none is taken while another write, a load or a thumbnail build runs.
+    return TTextDragObject::hasKeywords(data) && !BusyState().Busy();
+}
+
 void TThumbGrid::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!TTextDragObject::hasKeywords(event->mimeData())) {
+    if (!acceptsKeywordDrop(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -604,7 +611,7 @@ void TThumbGrid::dragEnterEvent(QDragEnterEvent *event)
 
 void TThumbGrid::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!TTextDragObject::hasKeywords(event->mimeData())) {
+    if (!acceptsKeywordDrop(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -626,7 +633,7 @@ void TThumbGrid::dragLeaveEvent(QDragLeaveEvent *)
 
 void TThumbGrid::dropEvent(QDropEvent *event)
 {
-    if (!TTextDragObject::hasKeywords(event->mimeData())) {
+    if (!acceptsKeywordDrop(event->mimeData())) {
         event->ignore();
         return;
     }

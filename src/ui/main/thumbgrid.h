@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeData;
 class QPainter;
 
 class QTimer;
@@ -115,6 +116,7 @@ private:
     void activateFocusCell(Qt::KeyboardModifiers modifiers);
     void drawCell(QPainter &painter, int col, int row, const QRect &rect, int selectedCount);
     static QImage thumbnailFor(const TFileInfo &photo);
+    static bool acceptsKeywordDrop(const QMimeData *data);
     void updateDragCell(const QPoint &pos);
     // A drag held near the top or bottom edge scrolls the grid a row at a time.
     void updateDragScroll(const QPoint &pos);

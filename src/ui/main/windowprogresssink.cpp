@@ -34,7 +34,6 @@ void WindowProgressSink::showProgress(const QString &caption)
             fDisabledWindows.append(window);
         }
     }
-    processEvents();
 }
 
 void WindowProgressSink::updateProgress(const QString &text, int position)
@@ -46,7 +45,6 @@ void WindowProgressSink::updateProgress(const QString &text, int position)
     if (position >= 0) {
         fForm->ProgressBar->setValue(position);
     }
-    processEvents();
 }
 
 void WindowProgressSink::hideProgress()
@@ -65,9 +63,7 @@ void WindowProgressSink::hideProgress()
 
 void WindowProgressSink::processEvents()
 {
-    // Keys and clicks wait until the operation has ended: handled now, F5 or Ctrl+V would start a
-    // folder load or a keyword write inside this one, on records it is still working on.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The wait that shows the window runs the event loop, which paints it.
 }
 
 } // namespace orvane

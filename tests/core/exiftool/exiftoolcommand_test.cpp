@@ -1,10 +1,13 @@
 // The ExifTool runner with the real exiftool: batches, progress, background runs and waiting.
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/keywordreader.h"
+#include "core/platform/busystate.h"
 #include "exiftoolfixture.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -145,6 +148,70 @@ TEST_F(RunnerTest, WaitForIdleLetsABackgroundWriteFinish)
     EXPECT_FALSE(ExifToolRunning());
     EXPECT_EQ(ReadKeywordsWithExifTool(photo), QStringList{"Saved"});
     EXPECT_FALSE(QFile::exists(photo + QStringLiteral("_exiftool_tmp")));
+}
+
+// A batch keeps the main thread serving its event loop, busy and waiting, until its last process
+// has ended.
+TEST_F(RunnerTest, BatchWaitServesTheEventLoopUntilTheLastProcessEnds)
+{
+    const QString fast = makePhoto(QStringLiteral("fast.jpg"));
+    const QString slow = makePhoto(QStringLiteral("slow.jpg"));
+    TExifToolCommand first(QStringList{"-progress", "-csv", "-keywords", fast}, QString(), 1);
+    TExifToolCommand second(QStringList{"-progress", "-csv", "-keywords"} + PausePerFile(0.8) + QStringList{slow},
+                            QString(), 1);
+    int ticksWhileRunning = 0;
+    bool busyMeanwhile = true;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (ExifToolRunning()) {
+            ++ticksWhileRunning;
+            busyMeanwhile = busyMeanwhile && BusyState().Busy() && BusyState().Waiting();
+        }
+    });
+    ticker.start();
+    ASSERT_TRUE(RunExifToolCommands({&first, &second}, 2, QStringLiteral("Load keywords from files...")));
+    EXPECT_GT(ticksWhileRunning, 0);
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_FALSE(ExifToolRunning());
+    EXPECT_FALSE(BusyState().Busy());
+    EXPECT_EQ(first.Number() + second.Number(), 2);
+    EXPECT_EQ(second.ExifToolOutput().size(), 2); // header and the one row
+}
+
+// A background run needs no wait to end: the event loop hears of it, runs its follow-up, and only
+// then the program stops being busy.
+TEST_F(RunnerTest, BackgroundRunIsBusyUntilItsFollowUpHasRun)
+{
+    const QString photo = makePhoto(QStringLiteral("busy.jpg"));
+    QList<bool> busyChanges;
+    const QMetaObject::Connection connection =
+        QObject::connect(&BusyState(), &TBusyState::busyChanged, [&](bool busy) { busyChanges.append(busy); });
+    bool busyInFollowUp = false;
+    TBackgroundFollowUp followUp;
+    followUp.onFinished = [&](TExifToolCommand &) { busyInFollowUp = BusyState().Busy(); };
+    auto command = std::make_unique<TExifToolCommand>(
+        QStringList{"-overwrite_original", "-keywords=Busy", photo} + PausePerFile(0.5), QString(), 1);
+    ASSERT_TRUE(RunExifToolInBackground(std::move(command), QStringLiteral("Paste keywords..."), followUp));
+    EXPECT_TRUE(BusyState().Busy());
+    EXPECT_FALSE(BusyState().Waiting());
+
+    QEventLoop loop;
+    QObject::connect(&BusyState(), &TBusyState::busyChanged, &loop, [&loop](bool busy) {
+        if (!busy) {
+            loop.quit();
+        }
+    });
+    // Only a watchdog: a run that never reports its end fails instead of hanging the suite.
+    QTimer::singleShot(60000, &loop, [&loop] { loop.quit(); });
+    loop.exec();
+    QObject::disconnect(connection);
+
+    EXPECT_TRUE(busyInFollowUp);
+    EXPECT_EQ(busyChanges, (QList<bool>{true, false}));
+    EXPECT_FALSE(ExifToolRunning());
+    EXPECT_EQ(ReadKeywordsWithExifTool(photo), QStringList{"Busy"});
+    EXPECT_TRUE(fProgress.events.isEmpty());
 }
 
 } // namespace
