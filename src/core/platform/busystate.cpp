@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QObject>
 #include <QThread>
 #include <QTimer>
 
@@ -87,29 +88,31 @@ void WaitUntil(const std::function<bool()> &done, const TWaitProgress &progress)
         show();
     }
     if (!done()) {
-        QEventLoop loop;
+        bool over = false;
+        QObject context;
         QTimer delay;
         delay.setSingleShot(true);
         QTimer ticks;
         ticks.setInterval(kProgressTickMs);
-        QObject::connect(&delay, &QTimer::timeout, &loop, [&] {
+        QObject::connect(&delay, &QTimer::timeout, &context, [&] {
             show();
             ticks.start();
         });
-        QObject::connect(&ticks, &QTimer::timeout, &loop, tick);
-        QObject::connect(&BusyState(), &TBusyState::woken, &loop, [&] {
-            if (done()) {
-                loop.quit();
-            }
-        });
+        QObject::connect(&ticks, &QTimer::timeout, &context, tick);
+        QObject::connect(&BusyState(), &TBusyState::woken, &context, [&] { over = over || done(); });
         if (shown) {
             ticks.start();
         } else {
             delay.start(progress.delayMs);
         }
         // Showing may have handled the wake-up already; what it found still holds.
-        if (!done()) {
-            loop.exec();
+        over = done();
+        // Not a QEventLoop: QCoreApplication::exit() ends every running event loop of the thread
+        // at once, so a quit asked for meanwhile (a termination signal, the last window closed)
+        // would return to the caller while the work still runs. The application's own loop ends
+        // once the wait has returned to it.
+        while (!over) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
     if (shown) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <atomic>
@@ -65,6 +66,42 @@ TEST(WaitUntil, EndsOnTheWakeFromTheWorkAndLooksOnlyWhenWoken)
     EXPECT_FALSE(BusyState().Waiting());
     EXPECT_EQ(busyChanges, (QList<bool>{true, false}));
     EXPECT_EQ(waitingChanges, (QList<bool>{true, false}));
+}
+
+// A quit asked for while the main thread waits (a termination signal, the last window closed) ends
+// every event loop of the thread; the wait must still last until the work has ended, or its caller
+// would go on with work that still runs.
+TEST(WaitUntil, OutlastsAQuitOfTheApplication)
+{
+    std::atomic<bool> over{false};
+    std::thread worker;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks == 5) {
+            QCoreApplication::exit(0);
+        } else if (ticks == 30) {
+            worker = std::thread([&over] {
+                over.store(true);
+                WakeWaits();
+            });
+        }
+    });
+    ticker.start();
+    WaitUntil([&] { return over.load(); }, {});
+    ticker.stop();
+    if (worker.joinable()) {
+        worker.join();
+    }
+    EXPECT_TRUE(over.load());
+    EXPECT_GE(ticks, 30);
+    EXPECT_FALSE(BusyState().Waiting());
+
+    // The quit is still pending for the application's loop; let it end so the next test starts clean.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST(WaitUntil, ShowsProgressAtOnceWhenAskedAndEndsWithAFinalUpdate)
