@@ -62,6 +62,13 @@ bool OnMainThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
+// Follow-ups may show messages and start work: never inside a wait of the main thread, be it the
+// runner's own or another (a thumbnail build, the write lock), where input is refused.
+bool MayDeliver()
+{
+    return gWaitDepth == 0 && !BusyState().Waiting();
+}
+
 void DeliverFinishedBackgroundRuns()
 {
     // Taken out first: a follow-up may show a message whose event loop delivers again.
@@ -91,7 +98,7 @@ void PostDelivery()
     QMetaObject::invokeMethod(
         app,
         [] {
-            if (gWaitDepth == 0) {
+            if (MayDeliver()) {
                 DeliverFinishedBackgroundRuns();
             }
         },
@@ -237,7 +244,7 @@ bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, c
     for (const TExifToolCommand *command : commands) {
         result = result && command->ExecuteResult();
     }
-    if (gWaitDepth == 0) {
+    if (MayDeliver()) {
         DeliverFinishedBackgroundRuns();
     }
     return result;
@@ -248,6 +255,16 @@ bool RunExifToolInBackground(std::unique_ptr<TExifToolCommand> command, const QS
 {
     Q_ASSERT(OnMainThread());
     WaitForExifToolIdle();
+    // A run that ends during another wait is delivered once that wait is over, from the event loop.
+    static const QMetaObject::Connection afterWaits = QObject::connect(
+        &BusyState(), &TBusyState::waitingChanged, &BusyState(),
+        [](bool waiting) {
+            if (!waiting && MayDeliver()) {
+                DeliverFinishedBackgroundRuns();
+            }
+        },
+        Qt::QueuedConnection);
+    Q_UNUSED(afterWaits);
 
     auto run = std::make_unique<TBackgroundRun>();
     run->command = std::move(command);
@@ -304,7 +321,7 @@ void WaitForExifToolIdle()
         WaitUntil([] { return gRunningThreads.load() == 0; }, progress);
     }
     --gWaitDepth;
-    if (gWaitDepth == 0) {
+    if (MayDeliver()) {
         DeliverFinishedBackgroundRuns();
     }
 }

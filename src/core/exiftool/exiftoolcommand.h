@@ -80,7 +80,7 @@ struct TBackgroundFollowUp
     // Runs on the worker thread right after the process has ended, while the runner still counts
     // as busy, so no other ExifTool run can touch the files meanwhile.
     std::function<void(TExifToolCommand &)> afterRun;
-    // Runs later on the main thread, outside every wait of the runner.
+    // Runs later on the main thread, outside every wait of the main thread (WaitUntil).
     std::function<void(TExifToolCommand &)> onFinished;
 };
 

@@ -4,6 +4,8 @@
 #include "core/platform/busystate.h"
 #include "exiftoolfixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -212,6 +214,43 @@ TEST_F(RunnerTest, BackgroundRunIsBusyUntilItsFollowUpHasRun)
     EXPECT_FALSE(ExifToolRunning());
     EXPECT_EQ(ReadKeywordsWithExifTool(photo), QStringList{"Busy"});
     EXPECT_TRUE(fProgress.events.isEmpty());
+}
+
+// A background write that ends while the main thread waits for other work (a thumbnail build, the
+// write lock) has its follow-up, which may show a message, run only once that wait is over: input
+// is refused during the wait, so a message shown then could not be answered.
+TEST_F(RunnerTest, FollowUpWaitsUntilAnyWaitOfTheMainThreadIsOver)
+{
+    const QString photo = makePhoto(QStringLiteral("late.jpg"));
+    bool finished = false;
+    TBackgroundFollowUp followUp;
+    followUp.onFinished = [&](TExifToolCommand &) { finished = true; };
+    auto command = std::make_unique<TExifToolCommand>(
+        QStringList{"-overwrite_original", "-keywords=Late", photo} + PausePerFile(0.3), QString(), 1);
+    ASSERT_TRUE(RunExifToolInBackground(std::move(command), QString(), followUp));
+
+    // The other work ends a while after the write: many ticks after the process is gone.
+    int ticksAfterWrite = 0;
+    bool finishedDuringWait = false;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        finishedDuringWait = finishedDuringWait || finished;
+        ticksAfterWrite += ExifToolRunning() ? 0 : 1;
+        WakeWaits();
+    });
+    ticker.start();
+    WaitUntil([&] { return ticksAfterWrite >= 30; }, {});
+    ticker.stop();
+
+    EXPECT_FALSE(finishedDuringWait);
+    const QDeadlineTimer deadline(10000);
+    while (!finished && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(BusyState().Busy());
+    EXPECT_EQ(ReadKeywordsWithExifTool(photo), QStringList{"Late"});
 }
 
 } // namespace
