@@ -6,7 +6,7 @@
 #include "core/exiftool/keywordreader.h"
 #include "core/settings/settings.h"
 
-#include "benchjpeg.h"
+#include "benchsupport.h"
 #include "core/platform/datafolder.h"
 
 #include <QDir>
@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::IntArgument;
 using orvane::bench::WriteSmallJpeg;
 
 namespace {
@@ -50,16 +51,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    int photoCount = 1000;
-    int rounds = 3;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--photos")) {
-            photoCount = std::max(17, args.at(i + 1).toInt());
-        } else if (args.at(i) == QLatin1String("--rounds")) {
-            rounds = std::max(1, args.at(i + 1).toInt());
-        }
-    }
+    const int photoCount = IntArgument(args, QLatin1String("--photos"), 1000, 17);
+    const int rounds = IntArgument(args, QLatin1String("--rounds"), 3, 1);
 
     QTemporaryDir temp;
     if (!temp.isValid()) {

@@ -5,7 +5,7 @@
 #include "core/model/fileinfo.h"
 #include "core/thumbs/thumbsbatch.h"
 
-#include "benchjpeg.h"
+#include "benchsupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +20,7 @@
 
 using namespace orvane;
 using orvane::bench::CpuSeconds;
+using orvane::bench::IntArgument;
 using orvane::bench::SmallJpeg;
 
 namespace {
@@ -89,16 +90,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    int count = 10000;
-    int rounds = 3;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--photos")) {
-            count = std::max(100, args.at(i + 1).toInt());
-        } else if (args.at(i) == QLatin1String("--rounds")) {
-            rounds = std::max(1, args.at(i + 1).toInt());
-        }
-    }
+    const int count = IntArgument(args, QLatin1String("--photos"), 10000, 100);
+    const int rounds = IntArgument(args, QLatin1String("--rounds"), 3, 1);
 
     QTemporaryDir root;
     const QByteArray jpeg = SmallJpeg(32, 32);

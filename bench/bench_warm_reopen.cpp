@@ -12,7 +12,7 @@
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
 
-#include "benchjpeg.h"
+#include "benchsupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,6 +30,7 @@
 
 using namespace orvane;
 using orvane::bench::CpuSeconds;
+using orvane::bench::IntArgument;
 using orvane::bench::SmallJpeg;
 
 namespace {
@@ -148,16 +149,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    int largest = 10000;
-    int rounds = 3;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--photos")) {
-            largest = std::max(100, args.at(i + 1).toInt());
-        } else if (args.at(i) == QLatin1String("--rounds")) {
-            rounds = std::max(1, args.at(i + 1).toInt());
-        }
-    }
+    const int largest = IntArgument(args, QLatin1String("--photos"), 10000, 100);
+    const int rounds = IntArgument(args, QLatin1String("--rounds"), 3, 1);
     if (!InitExifToolPath()) {
         std::fprintf(stderr, "exiftool is not installed\n");
         return 1;

@@ -3,6 +3,7 @@
 
 #include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/progressmarkcounter.h"
+#include "core/model/textlines.h"
 #include "core/platform/busystate.h"
 #include "core/platform/progresssink.h"
 
@@ -166,23 +167,7 @@ QStringList SplitOutputLines(const QByteArray &bytes)
     if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);
     }
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n')) {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < size) {
-        lines.append(text.mid(start));
-    }
-    return lines;
+    return SplitLines(text);
 }
 
 QString ProgressFileText(int done, int total)

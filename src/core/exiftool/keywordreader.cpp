@@ -338,14 +338,7 @@ void ApplyKeywordRows(TFileSet &fileSet, const TKeywordReadResult &result)
     if (result.Rows.isEmpty() && result.Unread.isEmpty()) {
         return;
     }
-    QHash<QString, TFileInfo *> byPath;
-    byPath.reserve(fileSet.CountAll());
-    for (int i = 0; i < fileSet.CountAll(); ++i) {
-        TFileInfo *fileInfo = fileSet.FilesAll(i);
-        if (!byPath.contains(fileInfo->JpgFullName)) {
-            byPath.insert(fileInfo->JpgFullName, fileInfo); // the first photo of a path wins
-        }
-    }
+    const QHash<QString, TFileInfo *> byPath = fileSet.RecordsByPath();
     for (const TKeywordRow &row : result.Rows) {
         if (TFileInfo *fileInfo = byPath.value(row.Path, nullptr)) {
             ApplyKeywordRow(*fileInfo, row);

@@ -14,6 +14,12 @@ namespace orvane {
 
 namespace {
 
+bool IsUnstorableCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+}
+
 QString VisibleKeyword(const QString &keyword)
 {
     QString text;
@@ -29,8 +35,7 @@ QString VisibleKeyword(const QString &keyword)
             text += QStringLiteral("\\t");
             break;
         default:
-            if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) || c.unicode() == 0x2028
-                || c.unicode() == 0x2029) {
+            if (IsUnstorableCharacter(c)) {
                 text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
             } else {
                 text += c;
@@ -38,12 +43,6 @@ QString VisibleKeyword(const QString &keyword)
         }
     }
     return text;
-}
-
-bool IsUnstorableCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
 }
 
 } // namespace

@@ -39,6 +39,18 @@ void TFileSet::ArrangeFilter()
     }
 }
 
+QHash<QString, TFileInfo *> TFileSet::RecordsByPath() const
+{
+    QHash<QString, TFileInfo *> byPath;
+    byPath.reserve(qsizetype(fFileListAll.size()));
+    for (const auto &fileInfo : fFileListAll) {
+        if (!byPath.contains(fileInfo->JpgFullName)) {
+            byPath.insert(fileInfo->JpgFullName, fileInfo.get());
+        }
+    }
+    return byPath;
+}
+
 void TFileSet::SetSelectionChangedHandler(std::function<void()> handler)
 {
     fSelectionChanged = std::move(handler);

@@ -4,7 +4,9 @@
 #include "core/model/fileinfo.h"
 #include "core/model/keywordfilter.h"
 
+#include <QHash>
 #include <QList>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -27,6 +29,9 @@ public:
     TFileInfo *FilesAll(int index) const { return fFileListAll.at(std::size_t(index)).get(); }
     TFileInfo *FilesFiltered(int index) const { return fFileListFiltered.at(index); }
     const QList<TFileInfo *> &FilteredList() const { return fFileListFiltered; }
+    // Every record by its path, for matching what a reader or writer reports by path; where two
+    // records share a path, the first.
+    QHash<QString, TFileInfo *> RecordsByPath() const;
 
     // Appends to the list of all photos only; the caller rebuilds the filtered list.
     TFileInfo *Add(const QString &jpgFullName);

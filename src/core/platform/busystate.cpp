@@ -105,7 +105,7 @@ void WaitUntil(const std::function<bool()> &done, const TWaitProgress &progress)
         } else {
             delay.start(progress.delayMs);
         }
-        // Showing may have handled the wake-up already; what it found still holds.
+        // Once more before waiting: the work may have ended while the progress was shown.
         over = done();
         // Not a QEventLoop: QCoreApplication::exit() ends every running event loop of the thread
         // at once, so a quit asked for meanwhile (a termination signal, the last window closed)

@@ -237,12 +237,9 @@ QStringList SelectedShownPaths(const TFileSet &fileSet)
 }
 
 // The records of those photos now, in the same order; a photo no longer in the set is left out.
-QList<TFileInfo *> RecordsOf(TFileSet &fileSet, const QStringList &paths)
+QList<TFileInfo *> RecordsOf(const TFileSet &fileSet, const QStringList &paths)
 {
-    QHash<QString, TFileInfo *> byPath;
-    for (int i = 0; i < fileSet.CountAll(); ++i) {
-        byPath.insert(fileSet.FilesAll(i)->JpgFullName, fileSet.FilesAll(i));
-    }
+    const QHash<QString, TFileInfo *> byPath = fileSet.RecordsByPath();
     QList<TFileInfo *> records;
     for (const QString &path : paths) {
         if (TFileInfo *fileInfo = byPath.value(path, nullptr)) {
@@ -411,8 +408,10 @@ void ChangeKeywordsInSelectedFiles(TFileSet &fileSet, const QStringList &keyword
                         .arg(TKeywordWriteLock::LockFileName(ArgumentFileFolder())));
         return;
     }
-    RefreshStaleRecords(fileSet, RecordsOf(fileSet, paths));
+    // Nothing removes records from here on: the window refuses loads and deletions while the
+    // refresh waits, and reading again updates records in place.
     const QList<TFileInfo *> targets = RecordsOf(fileSet, paths);
+    RefreshStaleRecords(fileSet, targets);
     const bool preserveFileDateTime = Settings().PreserveFileDateTime();
     const TXmpWriteOptions xmp{Settings().KeepXmpInStep(), Settings().WriteXmpToAll()};
     if (targets.size() > kSingleProcessFiles) {

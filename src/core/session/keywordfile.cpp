@@ -2,6 +2,7 @@
 #include "core/session/keywordfile.h"
 
 #include "core/model/keywordtext.h"
+#include "core/model/textlines.h"
 #include "core/platform/fileutils.h"
 
 #include <QDir>
@@ -59,22 +60,7 @@ QString KeywordListText(const TKwStringList &keywords)
 TKwStringList ParseKeywordText(const QString &text)
 {
     TKwStringList keywords;
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n') {
-            continue;
-        }
-        keywords.Add(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n') {
-            ++i;
-        }
-        start = i + 1;
-    }
-    if (start < size) {
-        keywords.Add(text.mid(start));
-    }
+    ForEachLine(text, [&keywords](QStringView line) { keywords.Add(line.toString()); });
     return keywords;
 }
 

@@ -1,6 +1,7 @@
 // In-memory INI document.
 #include "core/settings/inidocument.h"
 
+#include "core/model/textlines.h"
 #include "core/platform/fileutils.h"
 
 #include <QSaveFile>
@@ -18,29 +19,6 @@ QString foldedName(const QString &name)
 bool isControl(QChar c)
 {
     return c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n';
-}
-
-// Calls line(view) for each line of text; lines end at CR LF, LF or a lone CR.
-template <typename Line>
-void forEachLine(const QString &text, Line line)
-{
-    const QStringView all(text);
-    qsizetype start = 0;
-    const qsizetype size = all.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = all.at(i);
-        if (c != u'\r' && c != u'\n') {
-            continue;
-        }
-        line(all.mid(start, i - start));
-        if (c == u'\r' && i + 1 < size && all.at(i + 1) == u'\n') {
-            ++i;
-        }
-        start = i + 1;
-    }
-    if (start < size) {
-        line(all.mid(start));
-    }
 }
 
 QStringView trimmed(QStringView text)
@@ -97,7 +75,7 @@ bool TIniDocument::isSettingsText(const QString &text)
             return false;
         }
     }
-    forEachLine(text, [&](QStringView raw) {
+    ForEachLine(text, [&](QStringView raw) {
         const QStringView line = trimmed(raw);
         if (line.isEmpty() || line.startsWith(u';')) {
             return;
@@ -122,7 +100,7 @@ void TIniDocument::parse(const QString &text)
 {
     clear();
     Section *current = nullptr;
-    forEachLine(text, [&](QStringView raw) {
+    ForEachLine(text, [&](QStringView raw) {
         const QStringView line = trimmed(raw);
         if (line.isEmpty() || line.startsWith(u';')) {
             return;

@@ -1,6 +1,7 @@
 // The thumbnail cache on disk: size folders, GUID-named BMP thumbnails and two-line index files.
 #include "core/thumbs/thumbcache.h"
 
+#include "core/model/textlines.h"
 #include "core/platform/fileutils.h"
 #include "core/platform/privatefolder.h"
 #include "core/settings/settings.h"
@@ -43,23 +44,7 @@ QStringList readLines(const QString &path)
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes.remove(0, 3);
     }
-    const QString text = QString::fromUtf8(bytes);
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) {
-        lines.append(text.mid(start));
-    }
-    return lines;
+    return SplitLines(QString::fromUtf8(bytes));
 }
 
 // Line 2 must name a file inside the size folder; anything else would let a damaged or planted

@@ -17,7 +17,7 @@ class TFileCommands : public QObject
     Q_OBJECT
 
 public:
-    // Connects to the command table and marks the commands built; a child of the window, which
+    // Connects to the command table; a child of the window, which
     // owns the dialogs they open. The filter commands keep the grid at the first selected photo.
     TFileCommands(TFolderSession &session, TMainView &view, TMainCommands &commands, TFilterCommands &filter,
                   QWidget *window);

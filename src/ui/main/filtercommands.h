@@ -17,7 +17,7 @@ class TFilterCommands : public QObject
     Q_OBJECT
 
 public:
-    // Connects the six filter commands of the command table and marks them as built. The window
+    // Connects the six filter commands of the command table. The window
     // owns the commands and the dialogs they open.
     TFilterCommands(TFolderSession &session, TMainView &view, TMainCommands &commands, QWidget *window);
 

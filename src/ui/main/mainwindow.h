@@ -98,7 +98,7 @@ private:
     void firstActivation();
     // After the photos or the shown ones changed: grid size, grid, status bar.
     void showPhotos();
-    // After the selection changed: grid and status bar.
+    // After the selection changed: the grid.
     void showSelection();
 
     // TMainView
@@ -131,8 +131,7 @@ private:
     TKeywordPanel *PanelKeywords = nullptr;
     QWidget *PanelGrid = nullptr;
     TThumbGrid *DrawGrid = nullptr;
-    // The two count panels, the filter panel, shown only while a filter hides photos, and the
-    // selection panel, shown only while photos are selected.
+    // The two count panels and the filter panel, shown only while a filter hides photos.
     QLabel *fStatusPanels[3] = {nullptr, nullptr, nullptr};
     // A folder asked for that did not exist while none was open.
     QString fMissingFolder;

@@ -1,5 +1,5 @@
-// Small photos and CPU time for benchmarks.
-#include "benchjpeg.h"
+// What the benchmarks share: small photos, CPU time and their command-line counts.
+#include "benchsupport.h"
 
 #include <turbojpeg.h>
 
@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace orvane::bench {
@@ -45,6 +46,16 @@ double CpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int IntArgument(const QStringList &arguments, QLatin1String name, int fallback, int least)
+{
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) == name) {
+            return std::max(least, arguments.at(i + 1).toInt());
+        }
+    }
+    return fallback;
 }
 
 } // namespace orvane::bench

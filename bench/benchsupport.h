@@ -1,8 +1,10 @@
-// Small photos and CPU time for benchmarks.
+// What the benchmarks share: small photos, CPU time and their command-line counts.
 #pragma once
 
 #include <QByteArray>
+#include <QLatin1String>
 #include <QString>
+#include <QStringList>
 
 namespace orvane::bench {
 
@@ -12,5 +14,8 @@ QByteArray SmallJpeg(int width = 64, int height = 64, int seed = 0);
 bool WriteSmallJpeg(const QString &path, int seed);
 // User and system CPU seconds of this process so far.
 double CpuSeconds();
+// The number after name among the arguments ("--photos 500"), at least least; fallback when the
+// option is not given.
+int IntArgument(const QStringList &arguments, QLatin1String name, int fallback, int least);
 
 } // namespace orvane::bench
