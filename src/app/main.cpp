@@ -1,4 +1,5 @@
 // orvane: the desktop program. Creates the application and the main window.
+#include "core/settings/settings.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/messageboxprompter.h"
 #include "ui/main/quitsignals.h"
@@ -95,6 +96,10 @@ int main(int argc, char **argv)
     if (!arguments.isEmpty() && !arguments.first().isEmpty()) {
         arguments.first() = QDir::cleanPath(QFileInfo(arguments.first()).absoluteFilePath());
     }
+
+    // The settings file keeps the program's name, whatever the binary is called, so that the window
+    // and orvane-cli share it.
+    orvane::SetSettingsProgramName(QStringLiteral("orvane"));
 
     // Messages and progress of the core reach the user from the very first start-up step.
     orvane::MessageBoxPrompter prompter;

@@ -69,6 +69,11 @@ void TerminalPrompter::showMessage(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+void TerminalPrompter::showNotice(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
 bool TerminalPrompter::askYesNo(const QString &text)
 {
     Q_UNUSED(text);

@@ -36,6 +36,8 @@ class TerminalPrompter : public Prompter
 {
 public:
     void showMessage(const QString &text) override;
+    // Told, but the command still succeeds.
+    void showNotice(const QString &text) override;
     bool askYesNo(const QString &text) override;
 
     int messageCount() const { return fMessageCount; }

@@ -66,6 +66,7 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), fRoot.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), fRoot.filePath(QStringLiteral("xdg")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), fRoot.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), fRoot.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRoot.filePath(QStringLiteral("runtime")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);

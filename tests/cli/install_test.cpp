@@ -168,9 +168,10 @@ TEST_F(InstallTest, InstalledProgramOpensAFolderAndQuitsOnRequest)
     process.start(Installed(QStringLiteral("bin/orvane")), {QStringLiteral("photos")});
     ASSERT_TRUE(process.waitForStarted(30000));
 
-    // The installed folder is writable, so the settings live there; the opened folder is remembered
-    // at once, after ExifTool was found (a missing one would hold start-up in a message box).
-    const QString settingsFile = Installed(QStringLiteral("bin/orvane.ini"));
+    // The settings live in the user's configuration folder, not beside the program even where its
+    // folder is writable; the opened folder is remembered at once, after ExifTool was found (a
+    // missing one would hold start-up in a message box).
+    const QString settingsFile = folders.filePath(QStringLiteral("config/orvane/orvane.ini"));
     const bool opened = QTest::qWaitFor(
         [&] { return QString::fromUtf8(readFile(settingsFile)).contains(QStringLiteral("MRU1=") + photos); }, 60000);
     if (!opened) {
@@ -178,6 +179,7 @@ TEST_F(InstallTest, InstalledProgramOpensAFolderAndQuitsOnRequest)
         process.waitForFinished();
     }
     ASSERT_TRUE(opened) << process.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Installed(QStringLiteral("bin/orvane.ini"))));
 
     // Sent while the folder may still be loading behind its progress window: the request must not
     // be lost to the window that refuses to close.

@@ -14,13 +14,14 @@ namespace orvane::test {
 TestFolders::TestFolders()
 {
     fValid = fDir.isValid();
-    for (const char *name : {"data", "tmp", "share", "home", "cache"}) {
+    for (const char *name : {"data", "tmp", "share", "home", "cache", "config"}) {
         fValid = fValid && QDir(fDir.path()).mkpath(QLatin1String(name));
     }
     setEnvironment("TMPDIR", filePath(QStringLiteral("tmp")));
     setEnvironment("XDG_DATA_HOME", filePath(QStringLiteral("share")));
     setEnvironment("HOME", filePath(QStringLiteral("home")));
     setEnvironment("XDG_CACHE_HOME", filePath(QStringLiteral("cache")));
+    setEnvironment("XDG_CONFIG_HOME", filePath(QStringLiteral("config")));
     SetDataFolder(filePath(QStringLiteral("data")) + QLatin1Char('/'));
     FreeSettings();
 }

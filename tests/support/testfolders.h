@@ -11,8 +11,8 @@
 namespace orvane::test {
 
 // data/ holds the settings file (the data folder), tmp/ is TMPDIR, cache/ is XDG_CACHE_HOME (the
-// default thumbnail cache and the argument files live below it), share/ is XDG_DATA_HOME and
-// home/ is HOME (the trash).
+// default thumbnail cache and the argument files live below it), config/ is XDG_CONFIG_HOME (where
+// programs the test starts keep their settings), share/ is XDG_DATA_HOME and home/ is HOME (the trash).
 // Settings are freed on creation and on destruction, so the next Settings() opens a fresh file
 // here; every environment variable it changes is restored when it goes away.
 class TestFolders

@@ -13,6 +13,9 @@ int main(int argc, char **argv)
     // Tests never touch the user's own cache: what does not make its own folders caches here.
     const QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    // ... nor the user's settings, and neither do the programs the tests start.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -240,36 +240,21 @@ bool IsFolderWritable(const QString &folder)
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         return false;
     }
-    const QString testFile = IncludeTrailingDelimiter(folder) + QStringLiteral("test.tmp");
-    if (QFileInfo::exists(testFile)) {
-        QFile::remove(testFile);
-        if (QFileInfo::exists(testFile)) {
-            return false;
-        }
+    // A name of our own, made exclusively: a file someone else keeps there is never touched.
+    QByteArray name = QFile::encodeName(IncludeTrailingDelimiter(folder) + QStringLiteral(".orvane-write-test-XXXXXX"));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
     }
-
-    QFile file(testFile);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (written) {
-        written = file.write("123\r\n") == 5;
-        written = file.flush() && written;
-        file.close();
-        written = written && file.error() == QFileDevice::NoError;
-    }
-    bool readBack = false;
-    if (written && file.open(QIODevice::ReadOnly)) {
-        const QByteArray content = file.readAll();
-        readBack = file.error() == QFileDevice::NoError;
-        file.close();
-        if (readBack && !content.isEmpty()) {
-            const QByteArray firstLine = content.left(content.indexOf('\n')).split('\r').first();
-            readBack = firstLine == "123";
-        }
-    }
-
+    const char probe[] = "123\r\n";
+    const auto length = static_cast<ssize_t>(sizeof(probe) - 1);
+    bool ok = ::write(fd, probe, sizeof(probe) - 1) == length;
+    char back[sizeof(probe)] = {};
+    ok = ok && ::lseek(fd, 0, SEEK_SET) == 0 && ::read(fd, back, sizeof(back)) == length
+         && std::memcmp(back, probe, sizeof(probe) - 1) == 0;
+    ok = ::close(fd) == 0 && ok;
     // Removed on every path, so a failed attempt leaves nothing behind either.
-    QFile::remove(testFile);
-    return written && readBack && !QFileInfo::exists(testFile);
+    return ::unlink(name.constData()) == 0 && ok;
 }
 
 TFolderListing ListFilesRecursive(const QString &folder, const QStringList &masks, qint64 maxFileSize)

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -111,22 +112,33 @@ QString NewPrivateFolder(const QString &parent, const QString &prefix)
     return {};
 }
 
-bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)> &writer)
+bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *errorText)
 {
+    const auto fail = [errorText](const QString &why) {
+        if (errorText) {
+            *errorText = why;
+        }
+        return false;
+    };
     const QFileInfo target(path);
     QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.orvane-XXXXXX"));
     // mkostemp creates the file exclusively (O_EXCL) with mode 0600.
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     }
     bool written = false;
+    QString why;
     {
         QFile file;
         if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             written = writer(file) && file.flush() && file.error() == QFileDevice::NoError;
+            if (!written) {
+                why = file.errorString();
+            }
             file.close();
         } else {
+            why = file.errorString();
             ::close(fd);
         }
     }
@@ -134,13 +146,17 @@ bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)
     if (written && ::rename(temporary.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) == 0) {
         return true;
     }
+    if (written) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    }
     ::unlink(temporary.constData());
-    return false;
+    return fail(why);
 }
 
-bool WritePrivateFile(const QString &path, const QByteArray &bytes)
+bool WritePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText)
 {
-    return WritePrivateFile(path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); });
+    return WritePrivateFile(
+        path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); }, errorText);
 }
 
 } // namespace orvane

@@ -32,7 +32,9 @@ QString NewPrivateFolder(const QString &parent, const QString &prefix);
 // someone left at path, is replaced and never written through. writer gets the new file open for
 // writing and returns false on failure. False, with path untouched and nothing left behind, when
 // anything failed.
-bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)> &writer);
-bool WritePrivateFile(const QString &path, const QByteArray &bytes);
+// errorText, when given, receives why it failed (the system's words, "No space left on device").
+bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)> &writer,
+                      QString *errorText = nullptr);
+bool WritePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
 
 } // namespace orvane

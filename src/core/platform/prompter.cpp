@@ -36,6 +36,11 @@ void ShowMessage(const QString &text)
     gPrompter->showMessage(text);
 }
 
+void ShowNotice(const QString &text)
+{
+    gPrompter->showNotice(text);
+}
+
 bool AskYesNo(const QString &text)
 {
     return gPrompter->askYesNo(text);

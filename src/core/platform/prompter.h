@@ -13,6 +13,10 @@ public:
     virtual void showMessage(const QString &text) = 0;
     // A Yes/No question whose default answer is No.
     virtual bool askYesNo(const QString &text) = 0;
+    // Something the user should know that does not make the work at hand fail (settings that
+    // will not be kept, say). A window shows it like a message; a terminal prints it without
+    // counting it as a failure.
+    virtual void showNotice(const QString &text) { showMessage(text); }
 };
 
 // Writes messages to standard error and answers every question with No.
@@ -28,6 +32,7 @@ void SetPrompter(Prompter *prompter);
 Prompter &CurrentPrompter();
 
 void ShowMessage(const QString &text);
+void ShowNotice(const QString &text);
 bool AskYesNo(const QString &text);
 
 } // namespace orvane

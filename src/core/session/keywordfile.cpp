@@ -98,7 +98,8 @@ bool SaveKeywordFile(const QString &fileName, const TKwStringList &keywords, QSt
 {
     QSaveFile file(fileName);
     const QByteArray bytes = KeywordFileBytes(keywords);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+    // The explicit flush reports a full disk: commit alone would put the short file in place.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit()) {
         return true;
     }
     errorMessage =

@@ -3,8 +3,8 @@
 
 #include "core/model/textlines.h"
 #include "core/platform/fileutils.h"
+#include "core/platform/privatefolder.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace orvane {
@@ -145,14 +145,12 @@ QByteArray TIniDocument::toBytes() const
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-bool TIniDocument::saveToFile(const QString &fileName)
+bool TIniDocument::saveToFile(const QString &fileName, QString *errorText)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // A file of the user's alone (the settings hold the recent folders), written beside and renamed
+    // over, and only once every byte is known to be written: a full disk must never leave a short
+    // or empty settings file behind.
+    if (!WritePrivateFile(fileName, toBytes(), errorText)) {
         return false;
     }
     fModified = false;

@@ -37,8 +37,9 @@ public:
     static bool isStorableValue(const QString &value);
     // Byte-order mark, then each section, its keys, and an empty line; CR LF line ends.
     QByteArray toBytes() const;
-    // Writes beside the file and renames over it, so a failure leaves the old file whole.
-    bool saveToFile(const QString &fileName);
+    // Writes beside the file and renames over it, so a failure leaves the old file whole. The file
+    // is the user's alone (0600). errorText, when given, receives why a save failed.
+    bool saveToFile(const QString &fileName, QString *errorText = nullptr);
 
     bool modified() const { return fModified; }
     void clear();

@@ -18,7 +18,6 @@
 #include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -56,15 +55,13 @@ QString boolText(bool value)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// The program's own lasting folder for its cache and temporary files: the user's cache folder,
-// which is what the per-user temporary folder of the Windows program is, unlike the shared /tmp.
+// The program's own lasting folder for its cache and temporary files: $XDG_CACHE_HOME/orvane/, the
+// same for the window and orvane-cli, so that both share one thumbnail cache, one set of keyword
+// records and one keyword write lock. It is the user's own, unlike the shared /tmp.
 QString userCacheFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (folder.isEmpty()) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/orvane");
-    }
-    return withDelimiter(folder);
+    return withDelimiter(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                         + QStringLiteral("/orvane"));
 }
 
 // Says once per folder and run that a folder was passed over, and where the files go instead.
@@ -96,10 +93,10 @@ QString privateFolderOrFresh(const QString &folder)
     return fresh;
 }
 
+// Every byte is written before the file takes the name: a full disk never leaves a short file.
 bool writeFileAtomically(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WritePrivateFile(fileName, bytes);
 }
 
 bool readWholeFile(const QString &fileName, QByteArray *bytes)
@@ -132,14 +129,19 @@ QString gProgramName;
 
 } // namespace
 
-TSettings::TSettings(const QString &iniFileName, const QString &folderTemp)
+TSettings::TSettings(const QString &iniFileName, const QString &folderTemp, const QString &unusableFolderReason)
     : fFolderTemp(privateFolderOrFresh(folderTemp.isEmpty() ? userCacheFolder() : withDelimiter(folderTemp))),
-      fIniFileName(iniFileName)
+      fIniFileName(iniFileName), fUnusableFolderReason(unusableFolderReason)
 {
-    const QFileInfo info(iniFileName);
-    fIniFileNameBackup = withDelimiter(info.path()) + info.completeBaseName() + QStringLiteral("_tmp.ini");
     fStyleName = QStringLiteral("Iceberg Classico");
     fTEXT_HEIGHT = measureTextHeight(fTEXT_FONT);
+    if (!fUnusableFolderReason.isEmpty()) {
+        // A folder that is not the user's alone is neither read nor written: the defaults hold.
+        fIniFile = std::make_unique<TIniDocument>();
+        tellUnsaveable(fUnusableFolderReason);
+        LoadSettings();
+        return;
+    }
     OpenIniFile();
     LoadSettings();
     if (!QFile::exists(fIniFileName)) {
@@ -208,8 +210,13 @@ bool TSettings::updateFile(const std::function<void(TIniDocument &)> &change)
 {
     // Another process (the window and orvane-cli, or a second window) may write the same file:
     // read it fresh under the lock and apply only this process's change to it.
+    if (!fUnusableFolderReason.isEmpty()) {
+        change(*fIniFile);
+        return false;
+    }
     QLockFile lock(fIniFileName + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
+    // Without a lock file (a full disk, say) the write is tried all the same; a failed write says so.
+    if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError) {
         qWarning("Settings file %s stays locked; writing without the lock", qPrintable(fIniFileName));
     }
     auto fresh = std::make_unique<TIniDocument>();
@@ -221,12 +228,24 @@ bool TSettings::updateFile(const std::function<void(TIniDocument &)> &change)
         fresh = std::move(fIniFile);
     }
     change(*fresh);
-    const bool saved = fresh->saveToFile(fIniFileName);
+    QString error;
+    const bool saved = fresh->saveToFile(fIniFileName, &error);
     if (!saved) {
-        qWarning("Could not write settings file %s", qPrintable(fIniFileName));
+        tellUnsaveable(error);
     }
     fIniFile = std::move(fresh);
     return saved;
+}
+
+void TSettings::tellUnsaveable(const QString &reason)
+{
+    // Once: every later change would fail the same way, and the programs go on with what they have.
+    if (fUnsaveableTold) {
+        return;
+    }
+    fUnsaveableTold = true;
+    ShowNotice(QStringLiteral("The settings cannot be saved in %1 (%2). Changes made now will not be kept.")
+                   .arg(QFileInfo(fIniFileName).path(), reason));
 }
 
 QList<TSettings::Value> TSettings::renderSettings() const
@@ -626,27 +645,17 @@ void TSettings::InitCellData(const QRect &rect)
 
 bool TSettings::BackupSettings()
 {
-    CloseIniFile();
-    bool ok = true;
-    if (QFile::exists(fIniFileName)) {
-        QByteArray bytes;
-        ok = readWholeFile(fIniFileName, &bytes) && writeFileAtomically(fIniFileNameBackup, bytes);
-    }
-    OpenIniFile();
-    fBackupMade = ok;
-    if (!ok) {
-        ShowMessage(QStringLiteral("Can't write file: ") + fIniFileNameBackup);
-    }
-    return ok;
+    // Kept in this object only: another window's dialog keeps its own, and a Cancel here must not
+    // take back what that window changed meanwhile.
+    fBackupValues = renderSettings();
+    fBackupMade = true;
+    return true;
 }
 
 bool TSettings::AbandonBackup()
 {
     fBackupMade = false;
-    if (QFile::exists(fIniFileNameBackup) && !QFile::remove(fIniFileNameBackup)) {
-        ShowMessage(QStringLiteral("Can't delete file: ") + fIniFileNameBackup);
-        return false;
-    }
+    fBackupValues.clear();
     return true;
 }
 
@@ -655,20 +664,25 @@ bool TSettings::RestoreBackup()
     if (!fBackupMade) {
         return false;
     }
-    CloseIniFile();
-    QByteArray bytes;
-    const bool restored = readWholeFile(fIniFileNameBackup, &bytes) && writeFileAtomically(fIniFileName, bytes);
-    if (!restored) {
-        ShowMessage(QStringLiteral("Can't write file: ") + fIniFileName);
-    } else {
-        fBackupMade = false;
-        if (!QFile::remove(fIniFileNameBackup)) {
-            ShowMessage(QStringLiteral("Can't delete file: ") + fIniFileNameBackup);
+    fBackupMade = false;
+    const QList<Value> now = renderSettings();
+    QList<Value> reverted;
+    for (qsizetype i = 0; i < now.size() && i < fBackupValues.size(); ++i) {
+        if (now.at(i).value != fBackupValues.at(i).value) {
+            reverted.append(fBackupValues.at(i));
         }
     }
-    OpenIniFile();
+    fBackupValues.clear();
+    // Only what changed since the backup goes back, over a fresh read of the file; the rest of the
+    // file, and so what other processes saved meanwhile, stays.
+    const bool saved = reverted.isEmpty() || updateFile([&reverted](TIniDocument &ini) {
+                           for (const Value &value : std::as_const(reverted)) {
+                               ini.writeString(value.section, value.key, value.value);
+                           }
+                       });
     LoadSettings();
-    return restored;
+    fSaveFailed = !saved;
+    return true;
 }
 
 TSettings &Settings()
@@ -685,7 +699,8 @@ TSettings &Settings()
         if (baseName.isEmpty()) {
             baseName = QStringLiteral("orvane");
         }
-        gSettings = std::make_unique<TSettings>(withDelimiter(folder) + baseName + QStringLiteral(".ini"));
+        gSettings = std::make_unique<TSettings>(withDelimiter(folder) + baseName + QStringLiteral(".ini"), QString(),
+                                                DataFolderProblem());
     }
     return *gSettings;
 }

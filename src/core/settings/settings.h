@@ -60,10 +60,12 @@ inline constexpr TSettingDefaults kSettingDefaults;
 class TSettings
 {
 public:
-    // Opens (or, when missing, creates) the settings file iniFileName. The backup file lies
-    // beside it, named with "_tmp" before the ".ini". folderTemp defaults to the user's cache
-    // folder; both folders get a trailing delimiter.
-    explicit TSettings(const QString &iniFileName, const QString &folderTemp = QString());
+    // Opens (or, when missing, creates) the settings file iniFileName. folderTemp defaults to the
+    // user's cache folder ($XDG_CACHE_HOME/orvane/) and gets a trailing delimiter. When
+    // unusableFolderReason says why the settings folder cannot be used, the file is neither read
+    // nor written. Settings that cannot be saved are kept in memory and the user is told once.
+    explicit TSettings(const QString &iniFileName, const QString &folderTemp = QString(),
+                       const QString &unusableFolderReason = QString());
     // Writes unsaved changes.
     ~TSettings();
     TSettings(const TSettings &) = delete;
@@ -160,16 +162,15 @@ public:
     QRect LabelRect;
     int RowCount = 1;
 
-    // For the options dialog: backup on open, abandon on OK, restore on any other close.
-    // Failures are reported to the user through the prompter and give false. RestoreBackup
-    // only restores a backup made by BackupSettings of this object; a backup file found on
-    // disk from an earlier run is never taken for the current settings.
+    // For the options dialog: backup on open, abandon on OK, restore on any other close. The
+    // backup is this object's own, in memory: RestoreBackup takes back only the settings changed
+    // since BackupSettings, on a fresh read of the file, so what another process saved meanwhile
+    // stays. RestoreBackup gives false when this object made no backup.
     bool BackupSettings();
     bool AbandonBackup();
     bool RestoreBackup();
 
     QString IniFileName() const { return fIniFileName; }
-    QString IniFileNameBackup() const { return fIniFileNameBackup; }
 
 private:
     void OpenIniFile();
@@ -186,12 +187,14 @@ private:
     };
     // Every key SaveSettings writes, as text, in first-run order.
     QList<Value> renderSettings() const;
+    QList<Value> fBackupValues;
     void rememberSaved();
     // Locks the file, reads it fresh, applies change and writes it; fIniFile is then that document.
     bool updateFile(const std::function<void(TIniDocument &)> &change);
     void recomputeGrid();
     int measureTextHeight(const TFont &font) const;
     void setAside(const QByteArray &originalBytes);
+    void tellUnsaveable(const QString &reason);
 
     QString fFolderTemp;
     // The cache root that was passed over, and the private folder used in its place.
@@ -200,11 +203,12 @@ private:
     mutable QString fRootReplacement;
     std::unique_ptr<TIniDocument> fIniFile;
     QString fIniFileName;
-    QString fIniFileNameBackup;
+    QString fUnusableFolderReason;
     bool fBackupMade = false;
     // "SECTION/KEY" -> the value as this object last read or wrote it.
     QHash<QString, QString> fSavedValues;
     bool fSaveFailed = false;
+    bool fUnsaveableTold = false;
 
     int fGAP = kSettingDefaults.Gap.Default;
     int fBMP_WIDTH = kSettingDefaults.BmpWidth.Default;

@@ -77,8 +77,9 @@ bool AddExplorerEntry(const QString &programPath)
                                         "NoDisplay=true\n"
                                         "Terminal=false\n")
                              .arg(DesktopExecArgument(program));
-    file.write(text.toUtf8());
-    if (!file.commit()) {
+    const QByteArray bytes = text.toUtf8();
+    // The explicit flush reports a full disk: commit alone would put the short file in place.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         return false;
     }
     refreshMimeCache(folder);

@@ -143,7 +143,15 @@ TEST(PathTest, TrailingDelimiterAndPerUserFolder)
 
     QTemporaryDir config;
     ScopedEnv xdgConfig("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    EXPECT_EQ(PerUserDataFolder(), config.path() + QStringLiteral("/Vantrel/"));
+    EXPECT_EQ(PerUserDataFolder(), config.path() + QStringLiteral("/orvane/"));
+    ScopedEnv home("HOME", config.path().toLocal8Bit());
+    EXPECT_TRUE(IsSharedProgramFolder(config.path() + QStringLiteral("/.local/bin/")));
+    EXPECT_TRUE(IsSharedProgramFolder(QStringLiteral("/usr/bin")));
+    EXPECT_FALSE(IsSharedProgramFolder(config.path() + QStringLiteral("/portable/")));
+    EXPECT_EQ(OlderDataFolders(QStringLiteral("/usr/bin/")),
+              QStringList({config.path() + QStringLiteral("/Vantrel/"), QStringLiteral("/usr/bin/")}));
+    EXPECT_EQ(OlderDataFolders(QStringLiteral("/opt/orvane/")),
+              QStringList{config.path() + QStringLiteral("/Vantrel/")});
 }
 
 TEST(FindFilesRecursiveTest, EmptyOrMissingFolderGivesEmptyList)
@@ -344,53 +352,119 @@ TEST(IsFolderWritableTest, MissingFolderIsNotWritableAndStaysMissing)
     EXPECT_FALSE(IsFolderWritable(tree.file(QStringLiteral("plain.txt"))));
 }
 
-TEST(IsFolderWritableTest, WritableFolderLeavesNoTestFile)
+TEST(IsFolderWritableTest, WritableFolderLeavesNothingAndTouchesNoFileOfAnother)
 {
     FileTree tree;
-    EXPECT_TRUE(IsFolderWritable(tree.root()));
-    EXPECT_FALSE(QFileInfo::exists(tree.root() + QStringLiteral("test.tmp")));
-
-    // A test file left over from an earlier run does not get in the way.
-    tree.file(QStringLiteral("test.tmp"), "stale");
+    // Whatever someone keeps there, under any name, stays.
+    tree.file(QStringLiteral("test.tmp"), "mine");
     QString withoutDelimiter = tree.root();
     withoutDelimiter.chop(1);
+    EXPECT_TRUE(IsFolderWritable(tree.root()));
     EXPECT_TRUE(IsFolderWritable(withoutDelimiter));
-    EXPECT_FALSE(QFileInfo::exists(tree.root() + QStringLiteral("test.tmp")));
+    EXPECT_EQ(QDir(tree.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("test.tmp")});
+    QFile kept(tree.root() + QStringLiteral("test.tmp"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("mine"));
 }
 
-TEST(ChooseDataFolderTest, WritableProgramFolderHoldsTheSettings)
+unsigned PermissionBits(const QString &path)
 {
-    if (!QFileInfo(QCoreApplication::applicationDirPath()).isWritable()) {
-        GTEST_SKIP() << "the test program's folder is read-only for this user";
+    struct stat st
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0xFFFF;
+}
+
+// The settings folder for each way the program can be installed: which folder holds the settings,
+// which older file is taken over, and what stays where it was.
+TEST(ChooseDataFolderTest, SettingsLiveInTheUsersConfigFolderUnlessPortable)
+{
+    struct Case
+    {
+        const char *name;
+        bool iniBesideProgram;
+        bool programFolderShared;
+        bool olderPerUserFile;
+        bool newFileExists;
+        bool expectPortable;
+        // What the settings file in the chosen folder must hold afterwards ("" for none).
+        QByteArray expectContent;
+        bool expectBesideProgramKept;
+        bool expectOlderPerUserKept;
+    };
+    const Case cases[] = {
+        {"fresh writable program folder", false, false, false, false, false, "", false, false},
+        {"portable setup", true, false, false, false, true, "beside", true, false},
+        {"system-wide install with an older file", true, true, false, false, false, "beside", false, false},
+        {"older per-user file", false, false, true, false, false, "older", false, false},
+        {"both older files: the per-user one wins", true, true, true, false, false, "older", true, false},
+        {"already moved", false, false, true, true, false, "new", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataFolder restore;
+        FileTree tree;
+        const QString program = tree.folder(QStringLiteral("bin/"));
+        const QString perUser = tree.root() + QStringLiteral("config/orvane/");
+        const QString older = tree.root() + QStringLiteral("config/Vantrel/");
+        if (c.iniBesideProgram) {
+            tree.file(QStringLiteral("bin/orvane.ini"), "beside");
+            tree.file(QStringLiteral("bin/orvane_tmp.ini"), "backup");
+        }
+        if (c.olderPerUserFile) {
+            tree.file(QStringLiteral("config/Vantrel/orvane.ini"), "older");
+        }
+        if (c.newFileExists) {
+            tree.file(QStringLiteral("config/orvane/orvane.ini"), "new");
+        }
+        QStringList olderFolders{older};
+        if (c.programFolderShared) {
+            olderFolders.append(program);
+        }
+        // Whether the program folder counts as shared is decided by its place; a temporary folder
+        // never is one, so the shared case is told by handing it in as an older folder and
+        // checking the portable rule on a real shared folder below.
+        if (c.programFolderShared) {
+            ChooseDataFolder(QStringLiteral("orvane.ini"), QStringLiteral("/usr/bin/"), perUser, olderFolders);
+        } else {
+            ChooseDataFolder(QStringLiteral("orvane.ini"), program, perUser, olderFolders);
+        }
+        EXPECT_TRUE(DataFolderProblem().isEmpty());
+        EXPECT_EQ(DataFolder(), c.expectPortable ? program : perUser);
+        if (!c.expectPortable) {
+            EXPECT_EQ(PermissionBits(perUser), 0700u);
+            EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("orvane.ini")) && !c.iniBesideProgram);
+        }
+        QFile settings(DataFolder() + QStringLiteral("orvane.ini"));
+        if (c.expectContent.isEmpty()) {
+            EXPECT_FALSE(settings.exists());
+        } else {
+            ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+            EXPECT_EQ(settings.readAll(), c.expectContent);
+            if (!c.expectPortable) {
+                EXPECT_EQ(PermissionBits(settings.fileName()), 0600u);
+            }
+        }
+        EXPECT_EQ(QFileInfo::exists(program + QStringLiteral("orvane.ini")), c.expectBesideProgramKept);
+        EXPECT_EQ(QFileInfo::exists(older + QStringLiteral("orvane.ini")), c.expectOlderPerUserKept);
     }
-    ScopedDataFolder restore;
-    SetDataFolder(QString());
-    ChooseDataFolder();
-    EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    EXPECT_EQ(DataFolder(), ProgramFolder());
-    EXPECT_FALSE(QFileInfo::exists(ProgramFolder() + QStringLiteral("test.tmp")));
 }
 
-TEST(ChooseDataFolderTest, FallsBackToPerUserFolderAndCreatesIt)
+TEST(ChooseDataFolderTest, UnusableFolderIsReportedAndTheProgramGoesOn)
 {
     ScopedDataFolder restore;
-    FileTree tree;
-    const QString perUser = tree.root() + QStringLiteral("config/Vantrel/");
-    ChooseDataFolder(tree.root() + QStringLiteral("no-such-program-folder/"), perUser);
-    EXPECT_EQ(DataFolder(), perUser);
-    EXPECT_TRUE(QFileInfo(perUser).isDir());
-    EXPECT_FALSE(QFileInfo::exists(perUser + QStringLiteral("test.tmp")));
-}
-
-TEST(ChooseDataFolderDeathTest, NoUsableFolderTellsTheUserAndEnds)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     FileTree tree;
     // A folder below a plain file can never be created.
-    const QString blocked = tree.file(QStringLiteral("plain")) + QStringLiteral("/Vantrel/");
-    // The silent prompter writes the message to standard error.
-    EXPECT_EXIT(ChooseDataFolder(tree.root() + QStringLiteral("missing/"), blocked), testing::ExitedWithCode(1),
-                "Error\\. Can't access folder .*plain/Vantrel/");
+    const QString blocked = tree.file(QStringLiteral("plain")) + QStringLiteral("/orvane/");
+    ChooseDataFolder(QStringLiteral("orvane.ini"), tree.root() + QStringLiteral("missing/"), blocked, {});
+    EXPECT_EQ(DataFolder(), blocked);
+    EXPECT_FALSE(DataFolderProblem().isEmpty());
+
+    // A folder others may write to is not taken either.
+    const QString open = tree.folder(QStringLiteral("open/orvane"));
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.root() + QStringLiteral("open")).constData(), 0777), 0);
+    ChooseDataFolder(QStringLiteral("orvane.ini"), tree.root() + QStringLiteral("missing/"), open, {});
+    EXPECT_FALSE(DataFolderProblem().isEmpty());
 }
 
 TEST(NewGuidStringTest, UpperCaseBracedAndUniqueAcrossThreads)

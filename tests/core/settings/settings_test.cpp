@@ -313,8 +313,6 @@ TEST_F(SettingsTest, BackupChangeRestore)
     const QString fontBefore = TFontWrapper(settings->TEXT_FONT()).toHex();
 
     ASSERT_TRUE(settings->BackupSettings());
-    EXPECT_TRUE(QFile::exists(settings->IniFileNameBackup()));
-    EXPECT_EQ(settings->IniFileNameBackup(), dir.filePath(QStringLiteral("orvane_tmp.ini")));
     settings->setGAP(20);
     settings->setTEXT_FONT(TFont(QFont(QStringLiteral("Courier"), 30), clBlack));
     EXPECT_EQ(open()->GAP(), 20);
@@ -324,19 +322,43 @@ TEST_F(SettingsTest, BackupChangeRestore)
     EXPECT_EQ(TFontWrapper(settings->TEXT_FONT()).toHex(), fontBefore);
     EXPECT_EQ(settings->GridColWidth(), 200 + 108 + 16);
     EXPECT_EQ(readFile(iniPath()), before);
-    EXPECT_FALSE(QFile::exists(settings->IniFileNameBackup()));
+    // The backup is kept in memory: no file beside the settings, none for another window to take.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("orvane.ini")});
 
     // OK in the dialog: the backup goes, the change stays.
     ASSERT_TRUE(settings->BackupSettings());
     settings->setGAP(30);
     EXPECT_TRUE(settings->AbandonBackup());
-    EXPECT_FALSE(QFile::exists(settings->IniFileNameBackup()));
     EXPECT_FALSE(settings->RestoreBackup());
     EXPECT_EQ(open()->GAP(), 30);
     EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
-TEST_F(SettingsTest, StaleBackupIsNeverRestoredAndIsOverwritten)
+// Two windows share the file: a Cancel in one takes back only what its own dialog changed, and the
+// other's backup is not touched by an OK.
+TEST_F(SettingsTest, CancelTakesBackOnlyItsOwnDialogsChanges)
+{
+    const auto first = open();
+    const auto second = open();
+    ASSERT_TRUE(first->BackupSettings());
+    ASSERT_TRUE(second->BackupSettings());
+    first->setGAP(33);
+    second->setCOLOR(0x0000FF);
+    second->setStyleName(QStringLiteral("Windows10 Dark"));
+    EXPECT_TRUE(second->AbandonBackup());
+
+    ASSERT_TRUE(first->RestoreBackup());
+    EXPECT_EQ(first->GAP(), 5);
+    // The fresh read shows what the other window kept.
+    EXPECT_EQ(first->COLOR(), 0x0000FFu);
+    EXPECT_EQ(first->StyleName(), QStringLiteral("Windows10 Dark"));
+    const auto reread = open();
+    EXPECT_EQ(reread->GAP(), 5);
+    EXPECT_EQ(reread->COLOR(), 0x0000FFu);
+    EXPECT_EQ(reread->StyleName(), QStringLiteral("Windows10 Dark"));
+}
+
+TEST_F(SettingsTest, StaleBackupFileIsNeverRestored)
 {
     const QString backup = dir.filePath(QStringLiteral("orvane_tmp.ini"));
     writeFile(backup, "\xEF\xBB\xBF[THUMBNAIL]\r\nGAP=50\r\n");
@@ -345,9 +367,53 @@ TEST_F(SettingsTest, StaleBackupIsNeverRestoredAndIsOverwritten)
     EXPECT_FALSE(settings->RestoreBackup());
     EXPECT_EQ(settings->GAP(), 9);
     EXPECT_EQ(open()->GAP(), 9);
+}
 
-    ASSERT_TRUE(settings->BackupSettings());
-    EXPECT_EQ(readFile(backup), readFile(iniPath()));
+TEST_F(SettingsTest, FileIsTheUsersAlone)
+{
+    const auto settings = open();
+    struct stat st
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(iniPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    settings->AddToMRU(QStringLiteral("/photos/private"));
+    ASSERT_EQ(::stat(QFile::encodeName(iniPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Settings that cannot be saved (a full disk, a folder gone, a folder that is not the user's alone)
+// never stop the program: it runs on what it has and says once that changes will not be kept.
+TEST_F(SettingsTest, UnsaveableSettingsAreToldOnceAndTheProgramGoesOn)
+{
+    {
+        test::RecordingPrompter prompter;
+        test::ScopedPrompter scoped(&prompter);
+        const QString folder = dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        TSettings settings(folder + QStringLiteral("/orvane.ini"), tempFolder(),
+                           QStringLiteral("other users may write to it"));
+        settings.setGAP(12);
+        EXPECT_EQ(settings.GAP(), 12);
+        EXPECT_TRUE(QDir(folder).isEmpty());
+        ASSERT_EQ(prompter.messages.size(), 1);
+        EXPECT_TRUE(prompter.messages.first().contains(QStringLiteral("will not be kept")));
+        EXPECT_TRUE(prompter.messages.first().contains(folder));
+    }
+    {
+        test::RecordingPrompter prompter;
+        test::ScopedPrompter scoped(&prompter);
+        // The folder of the settings file goes and a plain file takes its place: no write can work.
+        const QString folder = dir.filePath(QStringLiteral("gone"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        TSettings gone(folder + QStringLiteral("/orvane.ini"), tempFolder());
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        writeFile(folder, "plain");
+        gone.setGAP(14);
+        gone.setGAP(15);
+        EXPECT_EQ(gone.GAP(), 15);
+        ASSERT_EQ(prompter.messages.size(), 1);
+        EXPECT_TRUE(prompter.messages.first().contains(QStringLiteral("will not be kept")));
+    }
 }
 
 TEST_F(SettingsTest, EightBitFileIsConvertedAndRead)

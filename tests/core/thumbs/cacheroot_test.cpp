@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -80,8 +79,8 @@ protected:
 
 TEST_F(CacheRoot, DefaultsToTheUsersOwnCacheFolderWhichOutlivesTheTemporaryFolder)
 {
-    const QString userCache =
-        folders.filePath(QStringLiteral("cache/")) + QCoreApplication::applicationName() + QLatin1Char('/');
+    // $XDG_CACHE_HOME/orvane/ for every program of the user, whatever it is called.
+    const QString userCache = folders.filePath(QStringLiteral("cache/orvane/"));
     EXPECT_EQ(Settings().FolderTemp(), userCache);
     EXPECT_TRUE(Settings().UseWinTmpFolder());
     EXPECT_EQ(Settings().FolderThumbsRoot(), userCache + QStringLiteral("KW_CACHE/"));
@@ -178,7 +177,7 @@ TEST_F(CacheRoot, AnotherUsersPreparedCacheIsNeitherReadNorWrittenThrough)
     // The same for the default place: the user's cache folder made by the second user.
     FreeSettings();
     prompter.messages.clear();
-    const QString theirs = folders.filePath(QStringLiteral("cache/")) + QCoreApplication::applicationName();
+    const QString theirs = folders.filePath(QStringLiteral("cache/orvane"));
     QDir(theirs).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(theirs));
     ASSERT_TRUE(giveToNobody(theirs));

@@ -54,7 +54,9 @@ protected:
         ASSERT_TRUE(fDir.isValid());
         Settings().setCOLOR(0x123456);
         fIni = Settings().IniFileName();
-        fBackup = Settings().IniFileNameBackup();
+        // Where a backup file shared by every window used to go; the dialog's backup is its own now.
+        const QFileInfo ini(fIni);
+        fBackup = ini.path() + QLatin1Char('/') + ini.completeBaseName() + QStringLiteral("_tmp.ini");
         fBefore = readFile(fIni);
         ASSERT_FALSE(fBefore.isEmpty());
     }
@@ -98,7 +100,7 @@ TEST_F(OptionsDialogTest, EveryWayOutButOkRestoresTheSettingsFile)
         {
             TfmThumbnailOptions dialog;
             dialog.show();
-            EXPECT_TRUE(QFile::exists(fBackup)) << way;
+            EXPECT_FALSE(QFile::exists(fBackup)) << way;
             changeSeveral(dialog);
             switch (way) {
             case CancelButton:
@@ -161,18 +163,11 @@ TEST_F(OptionsDialogTest, ABackupLeftByACrashIsNeverTakenForTheSettings)
         dialog.btCancel->click();
     }
     EXPECT_EQ(Settings().GAP(), 5);
-    expectRestored();
-
-    // A backup that cannot be made leaves nothing to restore: Cancel then takes nothing from disk.
-    ASSERT_TRUE(QDir().mkpath(fBackup));
-    {
-        TfmThumbnailOptions dialog;
-        EXPECT_EQ(fPrompter.messages, QStringList{QStringLiteral("Can't write file: ") + fBackup});
-        Settings().setGAP(20);
-        dialog.reject();
-    }
-    EXPECT_EQ(Settings().GAP(), 20);
-    EXPECT_TRUE(QFileInfo(fBackup).isDir());
+    EXPECT_EQ(readFile(fIni), fBefore);
+    EXPECT_EQ(Settings().COLOR(), 0x123456u);
+    // The file was not the dialog's: it stays as the crash left it.
+    EXPECT_TRUE(QFile::exists(fBackup));
+    EXPECT_TRUE(fPrompter.messages.isEmpty());
 }
 
 TEST_F(OptionsDialogTest, SpinEditsWriteTheClampedValueBack)
@@ -224,8 +219,8 @@ TEST_F(OptionsDialogTest, ControlsShowTheSettings)
     EXPECT_TRUE(dialog.rbAlways->isChecked());
     EXPECT_TRUE(dialog.rbWindowsTemp->isChecked());
     EXPECT_EQ(dialog.edCustomFolder->text(), Settings().FolderTemp());
-    EXPECT_EQ(dialog.edCustomFolder->text(),
-              fDir.filePath(QStringLiteral("cache/")) + QCoreApplication::applicationName() + QLatin1Char('/'));
+    // The same for every program of the user, whatever it is called.
+    EXPECT_EQ(dialog.edCustomFolder->text(), fDir.filePath(QStringLiteral("cache/orvane/")));
     EXPECT_TRUE(dialog.lbCacheFolderSize->text().startsWith(QStringLiteral("Cache Folder Size: ")));
     EXPECT_TRUE(dialog.lbCacheFolderSize->text().endsWith(QStringLiteral(" bytes")));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options"));
