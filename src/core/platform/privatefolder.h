@@ -36,5 +36,8 @@ QString NewPrivateFolder(const QString &parent, const QString &prefix);
 bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)> &writer,
                       QString *errorText = nullptr);
 bool WritePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
+// The same, and on disk when it returns true: the content is synced before the rename and the
+// folder after it, so that a power loss leaves either the old file or the whole new one.
+bool WritePrivateFileSynced(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
 
 } // namespace orvane
