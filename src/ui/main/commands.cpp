@@ -22,7 +22,8 @@ const QList<CommandRow> &commandRows()
     using C = TMainCommands;
     static const QList<CommandRow> rows = {
         {&C::aRefresh, "aRefresh", "Refresh thumbs", QKeySequence(Qt::Key_F5), ""},
-        {&C::aExit, "aExit", "Exit", QKeySequence(), ""},
+        {&C::aExit, "aExit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q), ""},
+        {&C::aOpenFolder, "aOpenFolder", "Open Folder...", QKeySequence(Qt::CTRL | Qt::Key_O), ""},
         {&C::aOptions, "aOptions", "Options...", QKeySequence(), "Options..."},
         {&C::aSelectAll, "aSelectAll", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A), ""},
         {&C::aResetFontToDefault, "aResetFontToDefault", "Reset font to default", QKeySequence(), ""},
@@ -108,15 +109,8 @@ QList<QAction *> TMainCommands::startsWork() const
     // Photo writes (Del in the grid triggers aDeleteKeyWord), loads (Refresh, Options when the
     // thumbnail size changes), ExifTool reads of another folder and the trash. Copying, filters,
     // statistics, the keyword list and its files only read what is loaded and stay available.
-    return {aRefresh,
-            aOptions,
-            aReplaceKeyword,
-            aDeleteKeyWord,
-            aDeleteAllKeyWords,
-            aPasteKeywords,
-            aRepeatLastAdd,
-            aSelectKeywordsFromFile,
-            aAppendKeywordsFromJpgFolder,
+    return {aRefresh,           aOpenFolder,    aOptions,       aReplaceKeyword,         aDeleteKeyWord,
+            aDeleteAllKeyWords, aPasteKeywords, aRepeatLastAdd, aSelectKeywordsFromFile, aAppendKeywordsFromJpgFolder,
             aDeleteFile};
 }
 

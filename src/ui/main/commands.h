@@ -20,6 +20,7 @@ public:
 
     QAction *aRefresh;
     QAction *aExit;
+    QAction *aOpenFolder;
     QAction *aOptions;
     QAction *aSelectAll;
     QAction *aResetFontToDefault;

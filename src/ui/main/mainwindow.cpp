@@ -186,9 +186,11 @@ void TfmMain::UpdateStatusBar()
 
     QString empty;
     if (fCurrentFolderName.isEmpty()) {
-        if (!fMissingFolder.isEmpty()) {
-            empty = QStringLiteral("The folder \"%1\" does not exist.").arg(fMissingFolder);
-        }
+        // A first start says how to begin rather than show a blank grid.
+        empty = fMissingFolder.isEmpty()
+                    ? QStringLiteral("Open a folder of JPG photos: File > Open Folder... (Ctrl+O) or the "
+                                     "Select Folder button above.")
+                    : QStringLiteral("The folder \"%1\" does not exist.").arg(fMissingFolder);
     } else if (all == 0) {
         empty = QStringLiteral("There are no JPG photos in this folder or its subfolders.");
     } else if (shown == 0) {
@@ -449,6 +451,20 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
 void TfmMain::firstActivation()
 {
     if (fArguments.isEmpty()) {
+        return;
+    }
+    // A photo (what a file manager hands over for "Open with") opens its folder with it selected.
+    const QFileInfo argument(fArguments.first());
+    if (argument.isFile()) {
+        OpenFolder(argument.absolutePath(), false);
+        const QString photo = argument.absoluteFilePath();
+        const QList<TFileInfo *> &shown = fSession->fileSet().FilteredList();
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown.at(i)->JpgFullName == photo) {
+                DrawGrid->focusPhoto(i);
+                break;
+            }
+        }
         return;
     }
     edFolder->setText(fArguments.first());

@@ -278,6 +278,8 @@ void TfmMain::createMenus()
     // Menu titles carry mnemonics so that every command is in reach of the keyboard (Alt+letter).
     TMainCommands &c = *fCommands;
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(c.aOpenFolder);
+    file->addSeparator();
     file->addAction(c.aExit);
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -368,6 +370,7 @@ void TfmMain::connectSignals()
     TMainCommands &c = *fCommands;
     connect(c.aRefresh, &QAction::triggered, this, [this] { OpenFolder(fCurrentFolderName, true); });
     connect(c.aExit, &QAction::triggered, this, &QWidget::close);
+    connect(c.aOpenFolder, &QAction::triggered, this, &TfmMain::selectFolder);
     connect(c.aSelectAll, &QAction::triggered, this, &TfmMain::selectAll);
     connect(c.aResetFontToDefault, &QAction::triggered, this, &TfmMain::resetKeywordListFont);
     connect(c.aClearRecentList, &QAction::triggered, PanelKeywords, &TKeywordPanel::clearRecentList);

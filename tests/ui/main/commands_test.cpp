@@ -20,7 +20,8 @@ struct Expected
 
 const Expected Table[] = {
     {"aRefresh", "Refresh thumbs", "F5", ""},
-    {"aExit", "Exit", "", ""},
+    {"aExit", "Exit", "Ctrl+Q", ""},
+    {"aOpenFolder", "Open Folder...", "Ctrl+O", ""},
     {"aOptions", "Options...", "", "Options..."},
     {"aSelectAll", "Select All", "Ctrl+A", ""},
     {"aResetFontToDefault", "Reset font to default", "", ""},

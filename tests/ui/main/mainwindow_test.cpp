@@ -26,12 +26,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -294,9 +296,12 @@ TEST_F(MainWindowTest, AnEmptyOrMissingFolderSaysSoInTheGrid)
     const QList<Case> cases = {
         {missing, QStringLiteral("The folder \"%1\" does not exist.").arg(missing)},
         {empty, QStringLiteral("There are no JPG photos in this folder or its subfolders.")},
+        // A first start without a folder says how to open one.
+        {QString(), QStringLiteral("Open a folder of JPG photos: File > Open Folder... (Ctrl+O) or the Select "
+                                   "Folder button above.")},
     };
     for (const Case &c : cases) {
-        TfmMain window({c.folder});
+        TfmMain window(c.folder.isEmpty() ? QStringList() : QStringList{c.folder});
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -314,6 +319,61 @@ TEST_F(MainWindowTest, AnEmptyOrMissingFolderSaysSoInTheGrid)
         }
         EXPECT_GT(marked, 50) << c.folder.toStdString();
     }
+}
+
+// What a file manager's "Open with" hands over: the photo's folder opens with that photo alone
+// selected and in view, far down a long folder.
+TEST_F(MainWindowTest, APhotoOnTheCommandLineOpensItsFolderWithItSelected)
+{
+    const QString folder = makeFolder(QStringLiteral("Long"), 60);
+    const QString photo = folder + QStringLiteral("/p57.jpg");
+    TfmMain window({photo});
+    window.resize(900, 600);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.session().fileSet().CountAll() == 60; }));
+    EXPECT_EQ(window.currentFolderName(), folder);
+    const TFileSet &photos = window.session().fileSet();
+    ASSERT_EQ(photos.SelectedCount(), 1);
+    int selected = -1;
+    for (int i = 0; i < photos.CountFiltered(); ++i) {
+        if (photos.FilteredList().at(i)->Selected) {
+            selected = i;
+        }
+    }
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(photos.FilteredList().at(selected)->JpgFullName, photo);
+    // Scrolled into view: the grid no longer shows its first row.
+    EXPECT_GT(window.grid()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(window.grid()->emptyText().isEmpty());
+}
+
+// Ctrl+O asks for a folder and opens it; Ctrl+Q closes the window.
+TEST_F(MainWindowTest, CtrlOOpensAFolderAndCtrlQQuits)
+{
+    const QString folder = makeFolder(QStringLiteral("Chosen"), 2);
+    TfmMain window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    {
+        const test::ModalScript<QFileDialog> chooser([&](QFileDialog &dialog) {
+            dialog.setDirectory(folder);
+            dialog.selectFile(folder);
+            // As the dialog's Choose button does.
+            static_cast<QDialog &>(dialog).accept();
+        });
+        QTest::keyClick(window.grid(), Qt::Key_O, Qt::ControlModifier);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.session().fileSet().CountAll() == 2; }));
+    EXPECT_EQ(window.currentFolderName(), folder);
+
+    // As the window manager hands the activation back once the dialog is gone.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.grid(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
 }
 
 TEST_F(MainWindowTest, RestoredFromMaximizedTheWindowsTakeTheirSizeCentred)
