@@ -153,7 +153,10 @@ void TfmMain::OpenFolder(const QString &folderName, bool ForceRecreateThumbs)
     Settings().AddToMRU(folder);
 
     DrawGrid->resetGrid();
+    fLoadingFolder = true;
     fSession->openFolder(folder, ForceRecreateThumbs);
+    fLoadingFolder = false;
+    UpdateStatusBar();
 }
 
 void TfmMain::UpdateGridSize()
@@ -191,7 +194,7 @@ void TfmMain::UpdateStatusBar()
                     ? QStringLiteral("Open a folder of JPG photos: File > Open Folder... (Ctrl+O) or the "
                                      "Select Folder button above.")
                     : QStringLiteral("The folder \"%1\" does not exist.").arg(fMissingFolder);
-    } else if (all == 0) {
+    } else if (all == 0 && !fLoadingFolder) {
         empty = QStringLiteral("There are no JPG photos in this folder or its subfolders.");
     } else if (shown == 0) {
         empty = QStringLiteral("No photo matches the filter.");

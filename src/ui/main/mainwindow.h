@@ -135,6 +135,8 @@ private:
     QLabel *fStatusPanels[3] = {nullptr, nullptr, nullptr};
     // A folder asked for that did not exist while none was open.
     QString fMissingFolder;
+    // A folder load is under way: no photo found yet does not mean the folder has none.
+    bool fLoadingFolder = false;
 
     QMenu *PopupMenuMRU = nullptr;
     QMenu *PopupMenuGrid = nullptr;

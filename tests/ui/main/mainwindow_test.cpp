@@ -38,6 +38,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -319,6 +320,32 @@ TEST_F(MainWindowTest, AnEmptyOrMissingFolderSaysSoInTheGrid)
         }
         EXPECT_GT(marked, 50) << c.folder.toStdString();
     }
+}
+
+// While a folder loads, nothing says it has no photos: the grid only says so once the walk found none.
+TEST_F(MainWindowTest, ALoadingFolderIsNeverCalledEmpty)
+{
+    const QString folder = makeFolder(QStringLiteral("Loading"), 40);
+    TfmMain window;
+    window.show();
+    QStringList seen;
+    int samples = 0;
+    QTimer sampler;
+    sampler.setInterval(2);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        ++samples;
+        if (!seen.contains(window.grid()->emptyText())) {
+            seen.append(window.grid()->emptyText());
+        }
+    });
+    sampler.start();
+    window.OpenFolder(folder, false);
+    sampler.stop();
+    EXPECT_GT(samples, 0);
+    EXPECT_FALSE(seen.contains(QStringLiteral("There are no JPG photos in this folder or its subfolders.")))
+        << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window.session().fileSet().CountAll(), 40);
+    EXPECT_TRUE(window.grid()->emptyText().isEmpty());
 }
 
 // What a file manager's "Open with" hands over: the photo's folder opens with that photo alone
