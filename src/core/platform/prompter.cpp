@@ -1,6 +1,8 @@
 // The process-wide prompter and its forwarding functions.
 #include "core/platform/prompter.h"
 
+#include "core/model/visibletext.h"
+
 #include <cstdio>
 
 namespace orvane {
@@ -31,14 +33,16 @@ Prompter &CurrentPrompter()
     return *gPrompter;
 }
 
+// Messages carry file names and keywords, which may hold anything a file system or another
+// program allows: none of it may reach a terminal or a message box as a control character.
 void ShowMessage(const QString &text)
 {
-    gPrompter->showMessage(text);
+    gPrompter->showMessage(VisibleMessage(text));
 }
 
 bool AskYesNo(const QString &text)
 {
-    return gPrompter->askYesNo(text);
+    return gPrompter->askYesNo(VisibleMessage(text));
 }
 
 } // namespace orvane
