@@ -15,6 +15,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -588,5 +590,43 @@ TEST_F(CliTest, SignalDuringWriteFinishesThePhotosInHand)
                             QDirIterator::Subdirectories);
             EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
         }
+    }
+}
+
+TEST_F(CliTest, SystemFilesAndOverlongPathsAreNamedNotReadOrDropped)
+{
+    // A link to /proc/kmsg blocks whoever reads it, for ever.
+    const QString kmsg = Photo(QStringLiteral("kmsg.jpg"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/kmsg"), kmsg));
+    // A photo whose path is longer than the system can open, reached through folder descriptors.
+    const QByteArray level(250, 'd');
+    int fd = ::open(QFile::encodeName(fPhotos).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    QString deep = fPhotos + QLatin1Char('/');
+    for (int i = 0; i < 17; ++i) {
+        ASSERT_EQ(::mkdirat(fd, level.constData(), 0700), 0);
+        const int next = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+        deep += QString::fromLatin1(level) + QLatin1Char('/');
+    }
+    const int photo = ::openat(fd, "deep.jpg", O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(photo, 0);
+    ::close(photo);
+    ::close(fd);
+    deep += QStringLiteral("deep.jpg");
+
+    for (const QStringList &arguments : {QStringList{QStringLiteral("list"), fPhotos},
+                                         QStringList{QStringLiteral("list"), QStringLiteral("--no-thumbs"), fPhotos}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult r = Run(arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(JsonLines(r.out).size(), 5);
+        EXPECT_FALSE(r.out.contains(QStringLiteral("kmsg.jpg")));
+        EXPECT_TRUE(r.err.contains(kmsg + QStringLiteral("  (a file of the system, not a photo)")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(deep + QStringLiteral("  (the path is longer than 4095 bytes)")))
+            << r.err.left(300).toStdString();
     }
 }
