@@ -14,9 +14,10 @@ QString Escaped(const QString &text, bool keepLineFeeds)
 {
     QString visible;
     visible.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         const char16_t u = c.unicode();
-        if (u == u'\n' && keepLineFeeds) {
+        if (keepLineFeeds && (u == u'\n' || (u == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n'))) {
             visible += c;
         } else if (u == u'\n') {
             visible += QStringLiteral("\\n");

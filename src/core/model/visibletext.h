@@ -14,7 +14,7 @@ namespace orvane {
 QString VisibleText(const QString &text);
 
 // A message of several lines, made of our words and outside text: as VisibleText, but its line
-// feeds stay line feeds. Outside text that may hold line feeds itself goes through VisibleText
+// ends (LF, and CR LF) stay line ends. Outside text that may hold line feeds itself goes through VisibleText
 // before it is put into the message.
 QString VisibleMessage(const QString &text);
 

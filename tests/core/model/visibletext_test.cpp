@@ -19,6 +19,7 @@ TEST(VisibleText, EscapesEveryControlCharacterAndNothingElse)
         {QStringLiteral("plain Straße \\ 漢字.jpg"), QStringLiteral("plain Straße \\ 漢字.jpg"),
          QStringLiteral("plain Straße \\ 漢字.jpg")},
         {QStringLiteral("a\nb\rc\td"), QStringLiteral("a\\nb\\rc\\td"), QStringLiteral("a\nb\\rc\\td")},
+        {QStringLiteral("Warn!\r\nFile\r"), QStringLiteral("Warn!\\r\\nFile\\r"), QStringLiteral("Warn!\r\nFile\\r")},
         {QStringLiteral("\x1b[31mred\x1b[0m"), QStringLiteral("\\x1b[31mred\\x1b[0m"),
          QStringLiteral("\\x1b[31mred\\x1b[0m")},
         {QString(QChar(0x01)) + QChar(0x7F), QStringLiteral("\\x01\\x7f"), QStringLiteral("\\x01\\x7f")},
