@@ -1,5 +1,6 @@
 // The commands of orvane-cli.
 #include "cli/clicommands.h"
+#include "cli/interruptwatch.h"
 
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
@@ -7,6 +8,7 @@
 #include "core/model/fileset.h"
 #include "core/model/keywordfilter.h"
 #include "core/model/keywordtext.h"
+#include "core/model/visibletext.h"
 #include "core/platform/datafolder.h"
 #include "core/platform/prompter.h"
 #include "core/session/folderload.h"
@@ -14,6 +16,7 @@
 #include "core/settings/settings.h"
 #include "core/thumbs/thumbcache.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +27,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+
+#include <unistd.h>
 
 namespace orvane {
 
@@ -82,6 +87,9 @@ int RotationDegrees(TRotateAngle angle)
     return 0;
 }
 
+// What a shell reports for a command ended by Ctrl-C.
+constexpr int kInterruptedStatus = 130;
+
 class UsageError
 {
 public:
@@ -106,33 +114,67 @@ struct ParsedOptions
     QStringList positional;
 };
 
-ParsedOptions ParseOptions(const QStringList &words, const QStringList &valueOptions, const QStringList &flagOptions)
+// The option word of the command line that the parser named unknown, as the user wrote it.
+QString UnknownOptionWord(const QStringList &words, const QString &name)
 {
-    ParsedOptions parsed;
-    bool onlyPositional = false;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString &word = words.at(i);
-        if (onlyPositional) {
-            parsed.positional.append(word);
-        } else if (word == QStringLiteral("--")) {
-            onlyPositional = true;
-        } else if (word == QStringLiteral("--help") || word == QStringLiteral("-h")) {
-            throw HelpRequest();
-        } else if (valueOptions.contains(word)) {
-            if (i + 1 >= words.size()) {
-                throw UsageError(word + QStringLiteral(" needs a value"));
-            }
-            parsed.values[word].append(words.at(++i));
-        } else if (flagOptions.contains(word)) {
-            parsed.flags.insert(word);
-        } else if (word == QStringLiteral("-0") && flagOptions.contains(kNull)) {
-            parsed.flags.insert(kNull);
-        } else if (word.startsWith(QStringLiteral("--"))) {
-            throw UsageError(QStringLiteral("Unknown option ") + word);
-        } else {
-            parsed.positional.append(word);
+    for (const QString &word : words) {
+        if (word == QStringLiteral("--")) {
+            break;
+        }
+        if (word == QStringLiteral("--") + name || word.startsWith(QStringLiteral("--") + name + QLatin1Char('='))) {
+            return word.section(QLatin1Char('='), 0, 0);
+        }
+        if (name.size() == 1 && word.size() > 1 && word.startsWith(QLatin1Char('-'))
+            && !word.startsWith(QStringLiteral("--")) && word.contains(name)) {
+            return QStringLiteral("-") + name;
         }
     }
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// The words after the command. Options may stand anywhere, before or after the folder, long ones
+// also as --name=value; after "--" every word is an argument, so a keyword that begins with "-" is
+// written only from there on, and any other word beginning with "-" must be an option of the command.
+ParsedOptions ParseOptions(const QStringList &words, const QStringList &valueOptions, const QStringList &flagOptions)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOption(help);
+    for (const QString &name : valueOptions) {
+        parser.addOption(QCommandLineOption(name.mid(2), QString(), QStringLiteral("value")));
+    }
+    for (const QString &name : flagOptions) {
+        parser.addOption(name == kNull ? QCommandLineOption(QStringList{QStringLiteral("0"), name.mid(2)})
+                                       : QCommandLineOption(name.mid(2)));
+    }
+    const qsizetype argumentsStart = words.indexOf(QStringLiteral("--"));
+    const QStringList optionWords = argumentsStart < 0 ? words : words.first(argumentsStart);
+    if (!optionWords.isEmpty() && valueOptions.contains(optionWords.last())) {
+        throw UsageError(optionWords.last() + QStringLiteral(" needs a value"));
+    }
+    if (!parser.parse(QStringList{QStringLiteral("orvane-cli")} + words)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        throw UsageError(unknown.isEmpty()
+                             ? parser.errorText()
+                             : QStringLiteral("Unknown option ") + UnknownOptionWord(words, unknown.first()));
+    }
+    if (parser.isSet(help)) {
+        throw HelpRequest();
+    }
+    ParsedOptions parsed;
+    for (const QString &name : valueOptions) {
+        if (parser.isSet(name.mid(2))) {
+            parsed.values.insert(name, parser.values(name.mid(2)));
+        }
+    }
+    for (const QString &name : flagOptions) {
+        if (parser.isSet(name.mid(2))) {
+            parsed.flags.insert(name);
+        }
+    }
+    parsed.positional = parser.positionalArguments();
     return parsed;
 }
 
@@ -286,8 +328,10 @@ int ThumbsCommand(const QString &folder, bool force, QTextStream &out)
 }
 
 // What the write would do, computed on copies of the records: one JSON line for each selected photo
-// whose keywords would change. The writer's own refusals apply: blank keywords are left out, a blank
-// replacement changes nothing, and keywords IPTC cannot hold refuse the whole command.
+// whose keywords would change. The real run's checks all apply: blank keywords are left out, a
+// blank replacement changes nothing, keywords IPTC cannot hold refuse the whole command, and the
+// photos the write would refuse (read-only, unread, ExifTool's temporary file in the way) are named
+// with the reason, as the real run names them, and make the status 1.
 int PreviewKeywordChange(const TFileSet &fileSet, QStringList words, TKeywordOperation ko, QTextStream &out)
 {
     if (ko == koAddAppend) {
@@ -304,8 +348,15 @@ int PreviewKeywordChange(const TFileSet &fileSet, QStringList words, TKeywordOpe
         ShowMessage(UnstorableKeywordsMessage(tooLong));
         return 1;
     }
+    QStringList refused;
     for (const TFileInfo *fileInfo : fileSet.FilteredList()) {
         if (!fileInfo->Selected) {
+            continue;
+        }
+        QString target;
+        const QString obstacle = WriteObstacle(*fileInfo, target);
+        if (!obstacle.isEmpty()) {
+            refused.append(QStringLiteral("%1 (%2)").arg(VisibleText(fileInfo->JpgFullName), obstacle));
             continue;
         }
         TKwStringList changed = fileInfo->KeywordList;
@@ -315,6 +366,11 @@ int PreviewKeywordChange(const TFileSet &fileSet, QStringList words, TKeywordOpe
                 << ", \"keywords\": " << JsonStringList(fileInfo->KeywordList.Strings())
                 << ", \"new_keywords\": " << JsonStringList(changed.Strings()) << "}\n";
         }
+    }
+    if (!refused.isEmpty()) {
+        ShowMessage(QStringLiteral("These files would not be updated; they would keep their old keywords:\n")
+                    + refused.join(QLatin1Char('\n')));
+        return 1;
     }
     return 0;
 }
@@ -342,25 +398,43 @@ int KeywordCommand(const QString &command, const QString &folder, const ParsedOp
         throw UsageError(command + QStringLiteral(" needs at least one keyword"));
     }
     const std::optional<QStringList> only = OnlyPaths(options);
+    const bool dryRun = options.flags.contains(kDryRun);
+    // From here on a Ctrl-C or SIGTERM lets the photos in hand be finished and ends with an account.
+    std::optional<TInterruptWatch> interrupts;
+    if (!dryRun) {
+        interrupts.emplace();
+    }
 
     PrepareCore(false);
     TFileSet fileSet;
     LoadJpgFilesFromFolder(fileSet, folder, false, false);
     SelectPhotos(fileSet, only);
-    if (options.flags.contains(kDryRun)) {
+    if (dryRun) {
         return PreviewKeywordChange(fileSet, words, ko, out);
+    }
+    const int selected = fileSet.SelectedCount();
+    const auto interrupted = [&](int written) {
+        QTextStream(stderr) << QStringLiteral("interrupted: %1 written, %2 not").arg(written).arg(selected - written)
+                            << Qt::endl;
+        return kInterruptedStatus;
+    };
+    if (interrupts->Interrupted()) {
+        return interrupted(0);
     }
     const bool allBlank =
         std::all_of(words.cbegin(), words.cend(), [](const QString &k) { return RemoveWhiteSpace(k).isEmpty(); });
     const bool nothingToDo =
         (ko == koAddAppend && allBlank) || (ko == koReplace && RemoveWhiteSpace(words.at(1)).isEmpty());
-    if (fileSet.SelectedCount() == 0 || nothingToDo) {
+    if (selected == 0 || nothingToDo) {
         return 0;
     }
     std::optional<TKeywordWriteReport> report;
     ChangeKeywordsInSelectedFiles(fileSet, words, ko, [&report](const TKeywordWriteReport &r) { report = r; });
     // Small writes run in the background; a script must see the files written when we return.
     WaitForExifToolIdle();
+    if (interrupts->Interrupted()) {
+        return interrupted(report ? report->Written : 0);
+    }
     if (!report) {
         return 1; // refused before anything was written; the message said why
     }
@@ -408,8 +482,12 @@ int FilterCommand(const QString &folder, const ParsedOptions &options, QTextStre
     LoadJpgFilesFromFolder(fileSet, folder, false, false);
     fileSet.ApplyFilter(filter);
     const QString terminator = Terminator(options);
+    // Read by a person on a terminal, a name cannot be allowed to send it control sequences; read
+    // by a program (a pipe, or -0), the paths stay exact.
+    const bool shown = !options.flags.contains(kNull) && isatty(fileno(stdout)) != 0;
     for (int i = 0; i < fileSet.CountFiltered(); ++i) {
-        out << fileSet.FilesFiltered(i)->JpgFullName << terminator;
+        const QString &path = fileSet.FilesFiltered(i)->JpgFullName;
+        out << (shown ? VisibleText(path) : path) << terminator;
     }
     return 0;
 }
@@ -444,7 +522,7 @@ int TrashCommand(const QString &folder, const ParsedOptions &options)
 
 int UsageFailure(const QString &message)
 {
-    std::fprintf(stderr, "orvane-cli: %s\nTry orvane-cli --help\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "orvane-cli: %s\nTry orvane-cli --help\n", VisibleText(message).toLocal8Bit().constData());
     return 2;
 }
 
@@ -464,7 +542,10 @@ QString CliUsage()
         "The command-line companion of Orvane. It opens folders exactly as the program does, with the\n"
         "same settings file and thumbnail cache, and reads and writes keywords through ExifTool.\n"
         "FOLDER may be relative; paths are printed, and the folder is used, in its absolute form.\n"
-        "Options may stand anywhere after FOLDER; after -- every word is an argument.\n"
+        "Options may stand anywhere after COMMAND, before or after FOLDER, and a long option may take\n"
+        "its value as --option=VALUE. Every other word that begins with - must be an option of the\n"
+        "command; after -- every word is an argument, so a keyword beginning with - goes there:\n"
+        "  orvane-cli add ~/Pictures -- -draft\n"
         "\n"
         "Commands:\n"
         "  list FOLDER [--no-thumbs] [-0]\n"
@@ -493,13 +574,19 @@ QString CliUsage()
         "      --dry-run       writes nothing; prints one JSON object a line for each photo whose\n"
         "                      keywords would change:\n"
         "                        {\"path\": \"...\", \"keywords\": [...], \"new_keywords\": [...]}\n"
+        "                      and makes every check of the real run: photos it would refuse\n"
+        "                      (read-only, unread, ExifTool's temporary file in the way) are named\n"
+        "                      on standard error, with the status 1\n"
         "      Exit status: 0 done; 1 some photos could not be written (each is named on standard\n"
-        "      error) or a keyword was refused, for example one too long for IPTC.\n"
+        "      error) or a keyword was refused, for example one too long for IPTC; 130 interrupted.\n"
+        "      Ctrl-C or SIGTERM during the write lets ExifTool finish the photos in hand and leave\n"
+        "      the others as they were, then prints \"interrupted: N written, M not\" and exits 130.\n"
         "\n"
         "  filter FOLDER [--all K]... [--some K]... [--none K]... [--part TEXT]... [--count FROM:TO] [-0]\n"
         "      Prints the paths of the photos that pass, one a line: all of --all, at least one of\n"
         "      --some, none of --none, a keyword containing one --part, a keyword count in FROM..TO.\n"
         "      -0, --null      ends each path with a NUL character instead of a line break\n"
+        "      On a terminal, control characters of the names are shown as escapes (\\n, \\x1b).\n"
         "      Exit status: 0 done, also when no photo passes; 1 a problem was reported.\n"
         "\n"
         "  trash FOLDER --only PATH... [-0]\n"
@@ -507,10 +594,11 @@ QString CliUsage()
         "      Exit status: 0 moved; 1 a photo could not be moved (it is named on standard error).\n"
         "\n"
         "Every command exits with 2, before it changes anything, on a usage error: an unknown\n"
-        "command or option, a missing or extra argument, a FOLDER that is not a folder, or an\n"
-        "--only PATH that is not a photo of the folder. Any command exits with 1 when it had to\n"
-        "report a problem, such as a missing ExifTool. Keywords are compared without regard to letter\n"
-        "case. Messages go to standard error; on a terminal, long work shows a progress bar there.\n");
+        "command or option (of that command), a missing or extra argument, a FOLDER that is not a\n"
+        "folder, or an --only PATH that is not a photo of the folder. Any command exits with 1 when it\n"
+        "had to report a problem, such as a missing ExifTool. Keywords are compared without regard to\n"
+        "letter case. Messages go to standard error, control characters of names and keywords shown as\n"
+        "escapes; on a terminal, long work shows a progress bar there.\n");
 }
 
 int RunCliCommand(const QStringList &arguments, QTextStream &out)
@@ -538,38 +626,39 @@ int RunCliCommand(const QStringList &arguments, QTextStream &out)
         if (!knownCommands.contains(command)) {
             throw UsageError(QStringLiteral("Unknown command ") + command);
         }
-        if (arguments.size() >= 2
-            && (arguments.at(1) == QStringLiteral("--help") || arguments.at(1) == QStringLiteral("-h"))) {
-            throw HelpRequest();
-        }
-        if (arguments.size() < 2) {
-            throw UsageError(command + QStringLiteral(" needs a FOLDER"));
-        }
-        const QString folder = ExistingFolder(arguments.at(1));
-        const QStringList rest = arguments.mid(2);
+        const QStringList rest = arguments.mid(1);
+        const auto parse = [&](const QStringList &valueOptions, const QStringList &flagOptions, QString *folder) {
+            ParsedOptions options = ParseOptions(rest, valueOptions, flagOptions);
+            if (options.positional.isEmpty()) {
+                throw UsageError(command + QStringLiteral(" needs a FOLDER"));
+            }
+            *folder = ExistingFolder(options.positional.takeFirst());
+            return options;
+        };
+        QString folder;
         if (command == QStringLiteral("list")) {
-            const ParsedOptions options = ParseOptions(rest, {}, {kNoThumbs, kNull});
+            const ParsedOptions options = parse({}, {kNoThumbs, kNull}, &folder);
             RefuseArguments(options);
             return ListCommand(folder, options, out);
         }
         if (command == QStringLiteral("thumbs")) {
-            const ParsedOptions options = ParseOptions(rest, {}, {QStringLiteral("--force")});
+            const ParsedOptions options = parse({}, {QStringLiteral("--force")}, &folder);
             RefuseArguments(options);
             return ThumbsCommand(folder, options.flags.contains(QStringLiteral("--force")), out);
         }
         if (command == QStringLiteral("filter")) {
-            return FilterCommand(
-                folder,
-                ParseOptions(rest,
-                             {QStringLiteral("--all"), QStringLiteral("--some"), QStringLiteral("--none"),
-                              QStringLiteral("--part"), QStringLiteral("--count")},
-                             {kNull}),
-                out);
+            const ParsedOptions options =
+                parse({QStringLiteral("--all"), QStringLiteral("--some"), QStringLiteral("--none"),
+                       QStringLiteral("--part"), QStringLiteral("--count")},
+                      {kNull}, &folder);
+            return FilterCommand(folder, options, out);
         }
         if (command == QStringLiteral("trash")) {
-            return TrashCommand(folder, ParseOptions(rest, {kOnly}, {kNull}));
+            const ParsedOptions options = parse({kOnly}, {kNull}, &folder);
+            return TrashCommand(folder, options);
         }
-        return KeywordCommand(command, folder, ParseOptions(rest, {kOnly}, {kNull, kDryRun}), out);
+        const ParsedOptions options = parse({kOnly}, {kNull, kDryRun}, &folder);
+        return KeywordCommand(command, folder, options, out);
     } catch (const HelpRequest &) {
         out << CliUsage();
         return 0;

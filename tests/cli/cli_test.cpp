@@ -12,6 +12,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 using namespace orvane::test;
 
@@ -253,7 +260,7 @@ TEST_F(CliTest, ExitStatusesAndWhereTheTextGoes)
         {{QStringLiteral("list")}, 2, {}, QStringLiteral("list needs a FOLDER")},
         {{QStringLiteral("list"), missing}, 2, {}, QStringLiteral("Not a folder: ") + missing},
         {{QStringLiteral("list"), fPhotos, QStringLiteral("--bogus")}, 2, {}, QStringLiteral("Unknown option --bogus")},
-        {{QStringLiteral("thumbs"), fPhotos, QStringLiteral("-0")}, 2, {}, QStringLiteral("Unexpected argument -0")},
+        {{QStringLiteral("thumbs"), fPhotos, QStringLiteral("-0")}, 2, {}, QStringLiteral("Unknown option -0")},
         {{QStringLiteral("filter"), fPhotos, QStringLiteral("sky")}, 2, {}, QStringLiteral("Unexpected argument sky")},
         {{QStringLiteral("filter"), fPhotos, QStringLiteral("--count"), QStringLiteral("3")},
          2,
@@ -435,4 +442,192 @@ TEST_F(CliTest, FolderIsMadeAbsoluteAndClean)
         {}, fRoot.path());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, Photo("a.jpg") + "\n");
+}
+
+TEST_F(CliTest, OptionsStandAnywhereAndUnknownOnesAreRefused)
+{
+    // A word that looks like an option is never taken for a keyword: refused before anything is read.
+    CliResult r = Run({QStringLiteral("add"), fPhotos, QStringLiteral("-v"), QStringLiteral("Foo")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Unknown option -v"))) << r.err.toStdString();
+    r = Run({QStringLiteral("add"), fPhotos, QStringLiteral("--verbose=yes"), QStringLiteral("Foo")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Unknown option --verbose"))) << r.err.toStdString();
+    EXPECT_TRUE(ReadKeywordsWithExifTool(Photo("B.JPG")).isEmpty());
+
+    // After --, it is a keyword; options may come before the folder and take their value after "=".
+    r = Run({QStringLiteral("add"), QStringLiteral("--only=") + Photo("B.JPG"), fPhotos, QStringLiteral("--"),
+             QStringLiteral("-v"), QStringLiteral("--only")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadKeywordsWithExifTool(Photo("B.JPG")), (QStringList{QStringLiteral("--only"), QStringLiteral("-v")}));
+    EXPECT_TRUE(ReadKeywordsWithExifTool(Photo("sub/same.jpg")).isEmpty());
+
+    r = Run({QStringLiteral("list"), QStringLiteral("--no-thumbs"), fPhotos});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QList<QJsonObject> photos = JsonLines(r.out);
+    EXPECT_EQ(photos.size(), 5);
+    for (const QJsonObject &photo : photos) {
+        EXPECT_TRUE(photo.value("thumb").toString().isEmpty());
+    }
+    EXPECT_TRUE(CachedFiles().isEmpty());
+
+    r = Run({QStringLiteral("filter"), QStringLiteral("--all=sky"), fPhotos, QStringLiteral("-0")});
+    EXPECT_EQ(r.out, Photo("a.jpg") + QChar(0));
+}
+
+TEST_F(CliTest, DryRunRefusesWhatTheWriteRefuses)
+{
+    ASSERT_TRUE(setMode(Photo("a.jpg"), 0444));
+    const CliResult dry = Run({QStringLiteral("add"), fPhotos, QStringLiteral("--dry-run"), QStringLiteral("Tree")});
+    EXPECT_EQ(dry.exitCode, 1);
+    EXPECT_TRUE(dry.err.contains(Photo("a.jpg") + QStringLiteral(" (the file is read-only)"))) << dry.err.toStdString();
+    EXPECT_FALSE(dry.out.contains(Photo("a.jpg")));
+    EXPECT_TRUE(dry.out.contains(Photo("B.JPG")));
+
+    const CliResult real = Run({QStringLiteral("add"), fPhotos, QStringLiteral("Tree")});
+    EXPECT_EQ(real.exitCode, 1);
+    EXPECT_TRUE(real.err.contains(Photo("a.jpg") + QStringLiteral(" (the file is read-only)")))
+        << real.err.toStdString();
+    EXPECT_EQ(ReadKeywordsWithExifTool(Photo("a.jpg")).size(), 2);
+}
+
+TEST_F(CliTest, ControlCharactersOfNamesReachNoTerminal)
+{
+    const QString hostile = Photo(QStringLiteral("red\x1b[31m\nfake line.jpg"));
+    ASSERT_TRUE(WriteTestJpeg(hostile, 20, 20));
+    ASSERT_TRUE(setMode(hostile, 0444));
+    // A message of the core that names the photo.
+    CliResult r = Run({QStringLiteral("add"), fPhotos, QStringLiteral("--only"), hostile, QStringLiteral("Tree")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("red\\x1b[31m\\nfake line.jpg"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QChar(0x1b)));
+    EXPECT_FALSE(r.err.contains(QStringLiteral("\nfake line")));
+    // A usage error that repeats what was given.
+    r = Run({QStringLiteral("add"), fPhotos, QStringLiteral("--only"), hostile + QStringLiteral("x"),
+             QStringLiteral("Tree")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\\x1b[31m"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QChar(0x1b)));
+    // Data for programs stays exact: list escapes as JSON does, filter -0 gives the bytes.
+    r = Run({QStringLiteral("filter"), fPhotos, QStringLiteral("--count=0:0"), QStringLiteral("-0")});
+    EXPECT_TRUE(r.out.split(QChar(0)).contains(hostile));
+}
+
+// Sends signal to the whole process group of a running orvane-cli, as a terminal does for Ctrl-C,
+// once the first photo has been rewritten; returns the command's result.
+CliResult InterruptAfterFirstWrite(QProcess &process, const QStringList &photos, int signal)
+{
+    QHash<QString, qint64> sizes;
+    for (const QString &photo : photos) {
+        sizes.insert(photo, QFileInfo(photo).size());
+    }
+    const auto anyWritten = [&] {
+        for (const QString &photo : photos) {
+            if (QFileInfo(photo).size() != sizes.value(photo)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (process.state() == QProcess::Running && !anyWritten()) {
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(process.state(), QProcess::Running) << "the write ended before the signal";
+    ::kill(-pid_t(process.processId()), signal);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    CliResult result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+TEST_F(CliTest, SignalDuringWriteFinishesThePhotosInHand)
+{
+    // One background process (up to 16 photos) and parallel ones (more), each stopped once.
+    for (const int count : {12, 48}) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(QStringLiteral("%1 photos, signal %2").arg(count).arg(signal).toStdString());
+            const QString folder = fRoot.filePath(QStringLiteral("many%1_%2").arg(count).arg(signal));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QStringList photos;
+            for (int i = 0; i < count; ++i) {
+                photos.append(folder + QStringLiteral("/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+                ASSERT_TRUE(WriteTestJpeg(photos.last(), 400, 300));
+            }
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TMPDIR"), fRoot.filePath(QStringLiteral("tmp")));
+            env.insert(QStringLiteral("XDG_DATA_HOME"), fRoot.filePath(QStringLiteral("xdg")));
+            env.insert(QStringLiteral("XDG_CACHE_HOME"), fRoot.filePath(QStringLiteral("cache")));
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRoot.filePath(QStringLiteral("runtime")));
+            process.setProcessEnvironment(env);
+            // A group of its own, as a shell gives a foreground job.
+            process.setChildProcessModifier([] { ::setpgid(0, 0); });
+            process.start(fCli, {QStringLiteral("add"), folder, QStringLiteral("Tree")});
+            ASSERT_TRUE(process.waitForStarted(30000));
+            const CliResult r = InterruptAfterFirstWrite(process, photos, signal);
+
+            EXPECT_EQ(r.exitCode, 130) << r.err.toStdString();
+            const QRegularExpression account(QStringLiteral("interrupted: (\\d+) written, (\\d+) not\n"));
+            const QRegularExpressionMatch m = account.match(r.err);
+            ASSERT_TRUE(m.hasMatch()) << r.err.toStdString();
+            const int written = m.captured(1).toInt();
+            EXPECT_EQ(written + m.captured(2).toInt(), count);
+            EXPECT_GE(written, 1);
+            EXPECT_LT(written, count) << "nothing was left for the stop to leave alone";
+            // The account is the truth: exactly that many photos hold the keyword, none is damaged.
+            int holding = 0;
+            for (const QString &photo : photos) {
+                const QStringList keywords = ReadKeywordsWithExifTool(photo);
+                EXPECT_TRUE(keywords.isEmpty() || keywords == QStringList{QStringLiteral("Tree")});
+                holding += keywords.isEmpty() ? 0 : 1;
+            }
+            EXPECT_EQ(holding, written);
+            // No temporary file of ExifTool beside the photos, no argument file in the cache.
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), count)
+                << QDir(folder).entryList().join(' ').toStdString();
+            QDirIterator it(fRoot.filePath(QStringLiteral("cache")), {QStringLiteral("*.txt")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
+        }
+    }
+}
+
+TEST_F(CliTest, SystemFilesAndOverlongPathsAreNamedNotReadOrDropped)
+{
+    // A link to /proc/kmsg blocks whoever reads it, for ever.
+    const QString kmsg = Photo(QStringLiteral("kmsg.jpg"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/kmsg"), kmsg));
+    // A photo whose path is longer than the system can open, reached through folder descriptors.
+    const QByteArray level(250, 'd');
+    int fd = ::open(QFile::encodeName(fPhotos).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    QString deep = fPhotos + QLatin1Char('/');
+    for (int i = 0; i < 17; ++i) {
+        ASSERT_EQ(::mkdirat(fd, level.constData(), 0700), 0);
+        const int next = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+        deep += QString::fromLatin1(level) + QLatin1Char('/');
+    }
+    const int photo = ::openat(fd, "deep.jpg", O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(photo, 0);
+    ::close(photo);
+    ::close(fd);
+    deep += QStringLiteral("deep.jpg");
+
+    for (const QStringList &arguments : {QStringList{QStringLiteral("list"), fPhotos},
+                                         QStringList{QStringLiteral("list"), QStringLiteral("--no-thumbs"), fPhotos}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult r = Run(arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(JsonLines(r.out).size(), 5);
+        EXPECT_FALSE(r.out.contains(QStringLiteral("kmsg.jpg")));
+        EXPECT_TRUE(r.err.contains(kmsg + QStringLiteral("  (a file of the system, not a photo)")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(deep + QStringLiteral("  (the path is longer than 4095 bytes)")))
+            << r.err.left(300).toStdString();
+    }
 }

@@ -15,7 +15,12 @@
 #include <QThread>
 
 #include <future>
+#include <optional>
 #include <vector>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -23,6 +28,39 @@ namespace {
 
 // ExifTool processes alive, batch and background together.
 std::atomic<int> gRunningThreads{0};
+
+std::atomic<bool> gStopRequested{false};
+
+// The stoppable runs alive, each with what tells its own thread that a stop was asked for.
+struct TStopListener
+{
+    QObject *context;
+    std::function<void()> onStop;
+};
+QMutex gStopMutex;
+QList<TStopListener *> gStopListeners;
+
+// Keeps a listener registered for the life of a run; posting and leaving happen under the lock,
+// so no call is posted to a context that is gone.
+class TStopRegistration
+{
+public:
+    explicit TStopRegistration(TStopListener *listener) : fListener(listener)
+    {
+        const QMutexLocker locker(&gStopMutex);
+        gStopListeners.append(fListener);
+    }
+    ~TStopRegistration()
+    {
+        const QMutexLocker locker(&gStopMutex);
+        gStopListeners.removeOne(fListener);
+    }
+    TStopRegistration(const TStopRegistration &) = delete;
+    TStopRegistration &operator=(const TStopRegistration &) = delete;
+
+private:
+    TStopListener *fListener;
+};
 
 QMutex gExtraArgumentsMutex;
 QStringList gExtraArguments;
@@ -117,9 +155,25 @@ void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarte
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    // Its own process group: the terminal's Ctrl-C goes to the foreground group, and ExifTool must
+    // not be cut off in the middle of a file (SIGTERM would even leave its temporary file behind).
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     QByteArray output;
     QByteArray errors;
     TProgressMarkCounter counter;
+    // Files begun when the stop was asked for; the next mark means the photo in hand is written.
+    int stopAfter = -1;
+    const auto stopIfDue = [&] {
+        if (fStopped || stopAfter < 0 || process.state() != QProcess::Running) {
+            return;
+        }
+        if (stopAfter == 0 || counter.filesDone() > stopAfter) {
+            // ExifTool's own handler removes its temporary file and leaves the photo as it was, or,
+            // in the middle of replacing the photo, finishes that first.
+            ::kill(pid_t(process.processId()), SIGINT);
+            fStopped = true;
+        }
+    };
     const auto drain = [&] {
         const QByteArray newOutput = process.readAllStandardOutput();
         const QByteArray newErrors = process.readAllStandardError();
@@ -128,6 +182,13 @@ void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarte
         counter.addOutput(newOutput);
         counter.addErrors(newErrors);
         fNumber.store(counter.filesDone(), std::memory_order_relaxed);
+        stopIfDue();
+    };
+    const auto stopAsked = [&] {
+        if (stopAfter < 0) {
+            stopAfter = counter.filesDone();
+        }
+        stopIfDue();
     };
     // Both pipes are read whenever either has data, so the child never blocks on a full pipe and
     // the progress marks are counted as they come.
@@ -135,6 +196,11 @@ void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarte
     QObject::connect(&process, &QProcess::readyReadStandardError, drain);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    TStopListener listener{&process, stopAsked};
+    std::optional<TStopRegistration> registration;
+    if (fStoppable) {
+        registration.emplace(&listener);
+    }
 
     bool started = false;
     if (!fProgram.isEmpty()) {
@@ -146,9 +212,13 @@ void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarte
         onStarted(started);
     }
     if (started) {
+        if (fStoppable && gStopRequested.load()) {
+            stopAsked();
+        }
         if (process.state() != QProcess::NotRunning) {
             loop.exec();
         }
+        registration.reset();
         drain();
         fCrashed = process.exitStatus() != QProcess::NormalExit;
         fExitedCleanly = !fCrashed && process.exitCode() == 0;
@@ -156,6 +226,7 @@ void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarte
         fExifToolOutput = SplitOutputLines(output);
         fExifToolErrOutput = SplitOutputLines(errors);
     }
+    registration.reset();
     if (!fArgumentFile.isEmpty()) {
         QFile::remove(fArgumentFile);
     }
@@ -314,6 +385,20 @@ void WaitForExifToolIdle()
 bool ExifToolRunning()
 {
     return gRunningThreads.load() > 0;
+}
+
+void RequestExifToolStop()
+{
+    gStopRequested.store(true);
+    const QMutexLocker locker(&gStopMutex);
+    for (TStopListener *listener : std::as_const(gStopListeners)) {
+        QMetaObject::invokeMethod(listener->context, listener->onStop, Qt::QueuedConnection);
+    }
+}
+
+bool ExifToolStopRequested()
+{
+    return gStopRequested.load();
 }
 
 void SetExtraExifToolArgumentsForTests(const QStringList &arguments)

@@ -21,9 +21,16 @@ public:
     TExifToolCommand(const TExifToolCommand &) = delete;
     TExifToolCommand &operator=(const TExifToolCommand &) = delete;
 
+    // A command that may be stopped between two photos (a write): once RequestExifToolStop has
+    // been called, it finishes the photo in hand and leaves the rest alone. Set before Execute.
+    void SetStoppable(bool stoppable) { fStoppable = stoppable; }
+    // True when a stop request ended the process before it had gone through all its photos.
+    bool Stopped() const { return fStopped; }
+
     // Runs the process to its end, draining both channels while it runs, and deletes the argument
-    // file whatever happens. onStarted, when given, learns at once whether the process started.
-    // Called on a worker thread, whose event loop it runs until the process has ended.
+    // file whatever happens. The process runs in a process group of its own, so a Ctrl-C on the
+    // terminal reaches this program and not ExifTool in the middle of a file. onStarted, when given, learns at once
+    // whether the process started. Called on a worker thread, whose event loop it runs until the process has ended.
     void Execute(const std::function<void(bool started)> &onStarted = {});
 
     const QString &Program() const { return fProgram; }
@@ -56,6 +63,8 @@ private:
     QByteArray fRawOutput;
     bool fExitedCleanly = false;
     bool fCrashed = false;
+    bool fStoppable = false;
+    bool fStopped = false;
 };
 
 // Decodes bytes as UTF-8 (a leading byte-order mark skipped) and splits them into lines ending in
@@ -99,6 +108,13 @@ void WaitForExifToolIdle();
 
 // True while any ExifTool process started by this program runs (batch or background).
 bool ExifToolRunning();
+
+// Asks every stoppable command (TExifToolCommand::SetStoppable), running or started later, to stop
+// once the photo in hand is written: ExifTool is interrupted at the start of its next photo, which
+// it then leaves untouched, its temporary file removed. Other runs (reads) go on. Cannot be taken
+// back. Any thread, but not from a signal handler.
+void RequestExifToolStop();
+bool ExifToolStopRequested();
 
 // Arguments appended to every command made from now on, for tests that need ExifTool to take its
 // time ("-common_args", "-if", a pause). Empty unless a test sets them; any thread.

@@ -2,6 +2,8 @@
 // files' identities on every use.
 #include "core/exiftool/keywordcache.h"
 
+#include "core/platform/fileutils.h"
+
 #include "core/platform/privatefolder.h"
 
 #include <QCryptographicHash>
@@ -125,12 +127,12 @@ using TRecords = QHash<QString, TKeywordRow>; // by file name
 TRecords LoadRecords(const QString &fileName, const QString &folder)
 {
     TRecords records;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCacheFileSize) {
+    QByteArray bytes;
+    if (ReadRegularFile(fileName, kMaxCacheFileSize, bytes) != TReadFileResult::Read) {
         return records;
     }
     QList<TKeywordRow> rows;
-    if (ParseKeywordRecords(file.readAll(), folder, rows)) {
+    if (ParseKeywordRecords(bytes, folder, rows)) {
         records.reserve(rows.size());
         for (TKeywordRow &row : rows) {
             const QString name = row.Path.mid(folder.size());

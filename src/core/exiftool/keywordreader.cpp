@@ -14,6 +14,7 @@
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/keywordcache.h"
 #include "core/model/keywordtext.h"
+#include "core/model/visibletext.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 
@@ -354,7 +355,12 @@ void ApplyKeywordRows(TFileSet &fileSet, const TKeywordReadResult &result)
 QString PathListText(const QStringList &paths)
 {
     constexpr qsizetype kShown = 20;
-    QString text = paths.mid(0, kShown).join(QLatin1Char('\n'));
+    // One name a line, so a line feed in a name must not start another.
+    QStringList shown;
+    for (const QString &path : paths.mid(0, kShown)) {
+        shown.append(VisibleText(path));
+    }
+    QString text = shown.join(QLatin1Char('\n'));
     if (paths.size() > kShown) {
         text += QStringLiteral("\n... and %1 more").arg(paths.size() - kShown);
     }

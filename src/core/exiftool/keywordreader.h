@@ -83,7 +83,8 @@ void ApplyKeywordRows(TFileSet &fileSet, const TKeywordReadResult &result);
 
 // The message naming photos whose keywords could not be read.
 QString UnreadFilesMessage(const QStringList &paths);
-// At most a screenful of paths, one a line, with a count of those left out.
+// At most a screenful of paths, one a line (control characters shown as escapes), with a count of
+// those left out.
 QString PathListText(const QStringList &paths);
 
 // The union of the keywords of the photos; tells the user which could not be read.

@@ -14,14 +14,80 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <climits>
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace orvane {
 
 namespace {
+
+// The kernel's own file systems: their files are views of the kernel, and reading one can block
+// for ever (/proc/kmsg) or never end.
+bool IsSystemFileSystemType(const struct statfs &fs)
+{
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case BINFMTFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsUnderSystemFolder(const QByteArray &canonicalPath)
+{
+    for (const char *root : {"/proc", "/sys", "/dev"}) {
+        const QByteArray prefix(root);
+        if (canonicalPath == prefix || canonicalPath.startsWith(prefix + '/')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// fd may be an O_PATH descriptor; the path it was opened by is what /proc reports for it.
+bool IsSystemFile(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) == 0 && IsSystemFileSystemType(fs)) {
+        return true;
+    }
+    char target[PATH_MAX + 1];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, PATH_MAX);
+    return length > 0 && IsUnderSystemFolder(QByteArray(target, length));
+}
+
+QString ErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray CanonicalPath(const QByteArray &path)
+{
+    char *resolved = ::realpath(path.constData(), nullptr);
+    QByteArray result = resolved ? QByteArray(resolved) : QByteArray();
+    std::free(resolved);
+    return result;
+}
 
 // Canonical paths of the folders on the way from the starting folder down to the one being
 // listed. A directory link that resolves to one of them would lead into an endless walk.
@@ -80,7 +146,11 @@ public:
             real = slash <= 0 ? QByteArray("/") : real.left(slash);
         }
         fFolders.insert(idOf(st));
-        walk(withSlash(start), IncludeTrailingDelimiter(QFileInfo(folder).absoluteFilePath()), true);
+        const int fd = ::open(start.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return;
+        }
+        walk(fd, withSlash(start), IncludeTrailingDelimiter(QFileInfo(folder).absoluteFilePath()), true);
     }
 
     TFolderListing listing;
@@ -90,13 +160,7 @@ private:
 
     static Id idOf(const struct stat &st) { return {quint64(st.st_dev), quint64(st.st_ino)}; }
     static QByteArray withSlash(const QByteArray &path) { return path.endsWith('/') ? path : path + '/'; }
-    static QByteArray canonical(const QByteArray &path)
-    {
-        char *resolved = ::realpath(path.constData(), nullptr);
-        QByteArray result = resolved ? QByteArray(resolved) : QByteArray();
-        std::free(resolved);
-        return result;
-    }
+    static QByteArray canonical(const QByteArray &path) { return CanonicalPath(path); }
 
     // Strict: a name that does not survive decoding and encoding again cannot be opened by path.
     static bool decodeName(const QByteArray &raw, QString *name)
@@ -104,6 +168,18 @@ private:
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         *name = decoder.decode(raw);
         return !decoder.hasError();
+    }
+
+    // What a link among the entries leads to, looked at without opening it for reading.
+    static bool leadsToSystemFile(int dirFd, const char *name)
+    {
+        const int fd = ::openat(dirFd, name, O_PATH | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const bool system = IsSystemFile(fd);
+        ::close(fd);
+        return system;
     }
 
     bool matches(const QString &name) const
@@ -116,10 +192,13 @@ private:
         return false;
     }
 
-    void walk(const QByteArray &rawBase, const QString &base, bool baseNamable)
+    // Lists the folder open as dirFd (and takes the descriptor) and then its subfolders. Entries are
+    // reached through the folder's descriptor, never by their full path, so depth has no limit.
+    void walk(int dirFd, const QByteArray &rawBase, const QString &base, bool baseNamable)
     {
-        DIR *dir = ::opendir(rawBase.constData());
+        DIR *dir = ::fdopendir(dirFd);
         if (dir == nullptr) {
+            ::close(dirFd);
             return;
         }
         struct Folder
@@ -152,26 +231,41 @@ private:
             }
             fFiles.insert(idOf(st));
             const QString path = base + name;
+            struct stat linkSt;
+            const bool isLink =
+                ::fstatat(::dirfd(dir), entry->d_name, &linkSt, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(linkSt.st_mode);
             if (!namable) {
                 listing.unnamable.append(path);
+            } else if (rawBase.size() + rawName.size() >= PATH_MAX) {
+                listing.tooLong.append(path);
+            } else if (isLink && leadsToSystemFile(::dirfd(dir), entry->d_name)) {
+                listing.systemFiles.append(path);
             } else if (fMaxFileSize > 0 && st.st_size > fMaxFileSize) {
                 listing.tooLarge.append(path);
             } else {
                 listing.files.append(path);
             }
         }
-        ::closedir(dir);
 
         for (const Folder &folder : folders) {
-            const QByteArray rawPath = rawBase + folder.rawName;
             struct stat st;
             // Checked again here: a fan of links reaches the same folder under many names.
-            if (::stat(rawPath.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || fFolders.contains(idOf(st))) {
+            if (::fstatat(::dirfd(dir), folder.rawName.constData(), &st, 0) != 0 || !S_ISDIR(st.st_mode)
+                || fFolders.contains(idOf(st))) {
                 continue;
             }
             fFolders.insert(idOf(st));
-            walk(rawPath + '/', base + folder.name + QLatin1Char('/'), folder.namable);
+            const int fd = ::openat(::dirfd(dir), folder.rawName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) {
+                continue;
+            }
+            if (IsSystemFile(fd)) {
+                ::close(fd);
+                continue;
+            }
+            walk(fd, rawBase + folder.rawName + '/', base + folder.name + QLatin1Char('/'), folder.namable);
         }
+        ::closedir(dir);
     }
 
     QList<QRegularExpression> fMasks;
@@ -269,6 +363,56 @@ QStringList FindFilesRecursive(const QString &folder, const QString &mask)
     return ListFilesRecursive(folder, {mask}).files;
 }
 
+bool IsOnSystemFileSystem(const QString &path)
+{
+    const QByteArray rawPath = QFile::encodeName(path);
+    const int fd = ::open(rawPath.constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        return IsUnderSystemFolder(CanonicalPath(rawPath));
+    }
+    const bool system = IsSystemFile(fd);
+    ::close(fd);
+    return system;
+}
+
+int OpenRegularFileForReading(const QString &path, TReadFileResult &result, QString *errorText)
+{
+    const auto fail = [&](TReadFileResult why, const QString &text) {
+        result = why;
+        if (errorText != nullptr) {
+            *errorText = text;
+        }
+        return -1;
+    };
+    if (path.isEmpty()) {
+        return fail(TReadFileResult::Missing, ErrorText(ENOENT));
+    }
+    // Looked at before opening: opening a device can have effects of its own.
+    const QByteArray rawPath = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(rawPath.constData(), &st) != 0) {
+        const int error = errno;
+        return fail(error == ENOENT ? TReadFileResult::Missing : TReadFileResult::Failed, ErrorText(error));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return fail(TReadFileResult::NotRegular, QStringLiteral("This is not a regular file."));
+    }
+    // Non-blocking: opening a pipe for reading waits for a writer, and some devices wait too.
+    const int fd = ::open(rawPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        return fail(error == ENOENT ? TReadFileResult::Missing : TReadFileResult::Failed, ErrorText(error));
+    }
+    // Checked again on what was opened, not on the name, which another program may point elsewhere.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || IsSystemFile(fd)) {
+        ::close(fd);
+        return fail(TReadFileResult::NotRegular, QStringLiteral("This is not a regular file."));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    result = TReadFileResult::Read;
+    return fd;
+}
+
 TReadFileResult ReadRegularFile(const QString &path, qint64 maxSize, QByteArray &bytes, QString *errorText)
 {
     bytes.clear();
@@ -278,32 +422,16 @@ TReadFileResult ReadRegularFile(const QString &path, qint64 maxSize, QByteArray 
         }
         return result;
     };
-    const QByteArray rawPath = QFile::encodeName(path);
-    // Looked at before opening: opening a device can have effects of its own.
-    struct stat st;
-    if (path.isEmpty() || ::stat(rawPath.constData(), &st) != 0) {
-        const int error = path.isEmpty() ? ENOENT : errno;
-        return fail(error == ENOENT ? TReadFileResult::Missing : TReadFileResult::Failed,
-                    QString::fromLocal8Bit(std::strerror(error)));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return fail(TReadFileResult::NotRegular, QStringLiteral("This is not a regular file."));
-    }
-    // Non-blocking, so that a file swapped for a pipe meanwhile cannot hang the open either.
-    const int fd = ::open(rawPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    TReadFileResult opened = TReadFileResult::Failed;
+    const int fd = OpenRegularFileForReading(path, opened, errorText);
     if (fd < 0) {
-        return fail(errno == ENOENT ? TReadFileResult::Missing : TReadFileResult::Failed,
-                    QString::fromLocal8Bit(std::strerror(errno)));
+        return opened;
     }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(TReadFileResult::NotRegular, QStringLiteral("This is not a regular file."));
-    }
-    if (st.st_size > maxSize) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size > maxSize) {
         ::close(fd);
         return fail(TReadFileResult::TooLarge, QStringLiteral("The file is too large."));
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

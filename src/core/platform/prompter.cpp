@@ -1,6 +1,8 @@
 // The process-wide prompter and its forwarding functions.
 #include "core/platform/prompter.h"
 
+#include "core/model/visibletext.h"
+
 #include <cstdio>
 
 namespace orvane {
@@ -31,9 +33,11 @@ Prompter &CurrentPrompter()
     return *gPrompter;
 }
 
+// Messages carry file names and keywords, which may hold anything a file system or another
+// program allows: none of it may reach a terminal or a message box as a control character.
 void ShowMessage(const QString &text)
 {
-    gPrompter->showMessage(text);
+    gPrompter->showMessage(VisibleMessage(text));
 }
 
 void ShowNotice(const QString &text)
@@ -43,7 +47,7 @@ void ShowNotice(const QString &text)
 
 bool AskYesNo(const QString &text)
 {
-    return gPrompter->askYesNo(text);
+    return gPrompter->askYesNo(VisibleMessage(text));
 }
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/keywordreader.h"
 #include "core/model/keywordtext.h"
+#include "core/model/visibletext.h"
 #include "core/platform/busystate.h"
 #include "core/platform/fileutils.h"
 #include "core/platform/progresssink.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 
 namespace orvane {
 
@@ -27,10 +29,17 @@ void ReportUnopenable(const TFolderListing &listing)
 {
     QStringList lines;
     for (const QString &path : listing.unnamable) {
-        lines.append(path + QStringLiteral("  (the name is not valid UTF-8)"));
+        lines.append(VisibleText(path) + QStringLiteral("  (the name is not valid UTF-8)"));
+    }
+    for (const QString &path : listing.tooLong) {
+        lines.append(VisibleText(path) + QStringLiteral("  (the path is longer than %1 bytes)").arg(PATH_MAX - 1));
+    }
+    for (const QString &path : listing.systemFiles) {
+        lines.append(VisibleText(path) + QStringLiteral("  (a file of the system, not a photo)"));
     }
     for (const QString &path : listing.tooLarge) {
-        lines.append(path + QStringLiteral("  (larger than %1 MB)").arg(kMaxPhotoFileSize / (1024 * 1024)));
+        lines.append(VisibleText(path)
+                     + QStringLiteral("  (larger than %1 MB)").arg(kMaxPhotoFileSize / (1024 * 1024)));
     }
     if (lines.isEmpty()) {
         return;

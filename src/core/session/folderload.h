@@ -19,8 +19,9 @@ void LoadJpgFilesFromFolder(TFileSet &fileSet, const QString &folderName, bool f
 constexpr qint64 kMaxPhotoFileSize = qint64(512) * 1024 * 1024;
 
 // The "*.jpg" and "*.jpeg" files (any letter case) under folderName, hidden folders left out, in
-// the order of the photo set. Photos that cannot be opened (a name that is not UTF-8, a file
-// larger than kMaxPhotoFileSize) are left out and named to the user in one message.
+// the order of the photo set. Photos that cannot be opened (a name that is not UTF-8, a path
+// longer than the system can open, a link to a file of /proc, /sys or /dev, a file larger than
+// kMaxPhotoFileSize) are left out and named to the user in one message.
 QStringList ListJpgFiles(const QString &folderName);
 
 struct ThumbnailBuildResult

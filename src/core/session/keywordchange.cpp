@@ -219,8 +219,11 @@ std::unique_ptr<TExifToolCommand> PrepareCommand(TWriteShare &share, const QStri
     if (!WriteArgumentFile(share.argumentFile, inFile)) {
         return nullptr;
     }
-    return std::make_unique<TExifToolCommand>(KeywordWriteArguments(share.argumentFile) + tail, share.argumentFile,
-                                              int(share.photos.size()));
+    auto command = std::make_unique<TExifToolCommand>(KeywordWriteArguments(share.argumentFile) + tail,
+                                                      share.argumentFile, int(share.photos.size()));
+    // One group per photo: a stop between two groups leaves every photo whole, written or not.
+    command->SetStoppable(true);
+    return command;
 }
 
 // The photos a change is for: the selected shown ones as the command found them. Kept by path,

@@ -1,6 +1,7 @@
 // Decoding JPEG files through TurboJPEG at the smallest n/8 scale that still covers a box.
 #include "core/thumbs/jpegdecode.h"
 
+#include "core/platform/fileutils.h"
 #include "core/platform/privatefolder.h"
 #include "core/thumbs/resamplebitmap.h"
 
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#include <unistd.h>
 
 namespace orvane {
 
@@ -188,9 +191,16 @@ bool decodeInto(const QString &jpegPath, int boxWidth, int boxHeight, QImage &im
     const TurboJPEGTable api = TurboJPEGApi();
 
     // Read into memory rather than map: a photo truncated by another program while we decode must
-    // give a failed decode, not a bus error.
-    QFile file(jpegPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // give a failed decode, not a bus error. Opened without blocking and checked to be a regular
+    // file: a photo swapped for a pipe or a link into /proc must not hold the builder for ever.
+    TReadFileResult opened = TReadFileResult::Failed;
+    const int fd = OpenRegularFileForReading(jpegPath, opened);
+    if (fd < 0) {
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
     }
     const qint64 size = file.size();

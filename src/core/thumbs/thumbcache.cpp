@@ -33,12 +33,8 @@ QString indexBaseName(const QString &jpgFullName)
 // Lines as a text file reader splits them: CR LF, LF or CR end a line; a final line end adds none.
 QStringList readLines(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QByteArray bytes = file.read(kMaxIndexFileSize + 1);
-    if (bytes.size() > kMaxIndexFileSize) {
+    QByteArray bytes;
+    if (ReadRegularFile(path, kMaxIndexFileSize, bytes) != TReadFileResult::Read) {
         return {};
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -53,6 +49,31 @@ bool isPlainFileName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
            && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// Line 1 of an index: the photo's path with backslash, CR and LF escaped, so that any name a file
+// system allows is one line. Paths without them are written as they are, so the index files of
+// earlier versions still match.
+QString indexPathLine(const QString &jpgFullName)
+{
+    QString line;
+    line.reserve(jpgFullName.size());
+    for (const QChar c : jpgFullName) {
+        switch (c.unicode()) {
+        case u'\\':
+            line += QStringLiteral("\\\\");
+            break;
+        case u'\r':
+            line += QStringLiteral("\\r");
+            break;
+        case u'\n':
+            line += QStringLiteral("\\n");
+            break;
+        default:
+            line += c;
+        }
+    }
+    return line;
 }
 
 } // namespace
@@ -103,7 +124,7 @@ QString TThumbCache::FindCachedThumb(const QString &jpgFullName, bool forceRecre
 {
     const QString indexPath = fFolderThumbs + IndexFileName(jpgFullName);
     const QStringList lines = readLines(indexPath);
-    if (lines.size() < 2 || lines.at(0) != jpgFullName) {
+    if (lines.size() < 2 || lines.at(0) != indexPathLine(jpgFullName)) {
         return {};
     }
     const QString thumb = fFolderThumbs + lines.at(1);
@@ -118,9 +139,26 @@ QString TThumbCache::FindCachedThumb(const QString &jpgFullName, bool forceRecre
 
 bool TThumbCache::WriteThumbIndex(const QString &jpgFullName, const QString &bmpFullName) const
 {
-    const QByteArray content =
-        (jpgFullName + QStringLiteral("\r\n") + QFileInfo(bmpFullName).fileName() + QStringLiteral("\r\n")).toUtf8();
-    return WritePrivateFile(fFolderThumbs + IndexFileName(jpgFullName), content);
+    const QString indexPath = fFolderThumbs + IndexFileName(jpgFullName);
+    const QString pathLine = indexPathLine(jpgFullName);
+    const QString bmpName = QFileInfo(bmpFullName).fileName();
+    // An index of this name that does not name this photo was written in a form that could not
+    // hold its path (a line break in the name, before paths were escaped, split it and put the
+    // thumbnail on its last line): that thumbnail belongs to nobody once the index is replaced.
+    const QStringList old = readLines(indexPath);
+    const QString oldBmpName = old.isEmpty() ? QString() : old.last();
+    const QString orphan = old.size() >= 2 && old.at(0) != pathLine && isPlainFileName(oldBmpName)
+                                   && oldBmpName.endsWith(QLatin1String(".bmp")) && oldBmpName != bmpName
+                               ? fFolderThumbs + oldBmpName
+                               : QString();
+    const QByteArray content = (pathLine + QStringLiteral("\r\n") + bmpName + QStringLiteral("\r\n")).toUtf8();
+    if (!WritePrivateFile(indexPath, content)) {
+        return false;
+    }
+    if (!orphan.isEmpty() && !QFileInfo(orphan).isSymLink()) {
+        QFile::remove(orphan);
+    }
+    return true;
 }
 
 QString TThumbCache::NewThumbFullName() const

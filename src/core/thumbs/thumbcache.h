@@ -4,6 +4,9 @@
 //   <root>T200_200/{GUID}.bmp                  the photo fitted into 200 x 200, not rotated
 //   <root>T200_200/IMG_0001.<32 hex digits>    "<photo full path>\r\n<GUID>.bmp\r\n" (UTF-8)
 //
+// In the path line a backslash, CR and LF are written "\\", "\r" and "\n", so a name holding a
+// line break is still one line (and found again); other paths stand as they are.
+//
 // An index file is named after the photo's base name and a hash of its full path, so a photo's
 // index is found by one file read however many photos share its name (cover.jpg in every album),
 // and there is no limit to how many may. Base names too long for a file name are shortened; the

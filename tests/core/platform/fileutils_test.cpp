@@ -86,9 +86,10 @@ public:
         return path;
     }
 
-    void link(const QString &target, const QString &relativeLink)
+    QString link(const QString &target, const QString &relativeLink)
     {
-        ASSERT_TRUE(QFile::link(target, root() + relativeLink)) << relativeLink.toStdString();
+        EXPECT_TRUE(QFile::link(target, root() + relativeLink)) << relativeLink.toStdString();
+        return root() + relativeLink;
     }
 
 private:
@@ -266,8 +267,45 @@ TEST(ListFilesRecursiveTest, PhotosOnlyFromVisibleFoldersAndRegularFiles)
     EXPECT_TRUE(listing.unnamable.first().startsWith(root + QStringLiteral("DCIM/bad")));
     EXPECT_EQ(listing.tooLarge, QStringList{huge});
 
+    // Links into the kernel's file systems are named, never handed on to be read.
+    const QString kmsg = tree.link(QStringLiteral("/proc/kmsg"), QStringLiteral("DCIM/kmsg.jpg"));
+    const QString status = tree.link(QStringLiteral("/proc/self/status"), QStringLiteral("DCIM/status.jpg"));
+    const TFolderListing withSystemFiles = ListFilesRecursive(root, {QStringLiteral("*.jpg")});
+    EXPECT_EQ(toSet(withSystemFiles.systemFiles), (QSet<QString>{kmsg, status}));
+    EXPECT_FALSE(withSystemFiles.files.contains(kmsg));
+
     // The hidden folder that the user opens on purpose is walked.
     EXPECT_EQ(FindFilesRecursive(root + QStringLiteral(".dtrash"), QStringLiteral("*.jpg")).size(), 1);
+}
+
+TEST(ListFilesRecursiveTest, PhotosBeyondTheLongestPathAreNamedNotDropped)
+{
+    FileTree tree;
+    const QString shallow = tree.file(QStringLiteral("shallow.jpg"));
+    // Seventeen folders of 250-byte names: the path passes PATH_MAX (4096 bytes) on the way down,
+    // so only descriptors reach the bottom.
+    const QByteArray level(250, 'd');
+    int fd = ::open(QFile::encodeName(tree.root()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    QString deep = tree.root();
+    for (int i = 0; i < 17; ++i) {
+        ASSERT_EQ(::mkdirat(fd, level.constData(), 0700), 0);
+        const int next = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+        deep += QString::fromLatin1(level) + QLatin1Char('/');
+    }
+    const int photo = ::openat(fd, "deep.jpg", O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(photo, 0);
+    ::close(photo);
+    ::close(fd);
+    deep += QStringLiteral("deep.jpg");
+    ASSERT_GT(QFile::encodeName(deep).size(), 4096);
+
+    const TFolderListing listing = ListFilesRecursive(tree.root(), {QStringLiteral("*.jpg")});
+    EXPECT_EQ(listing.files, QStringList{shallow});
+    EXPECT_EQ(listing.tooLong, QStringList{deep});
 }
 
 TEST(ReadRegularFileTest, ReadsOnlyRegularFilesWithinTheBound)
@@ -294,6 +332,9 @@ TEST(ReadRegularFileTest, ReadsOnlyRegularFilesWithinTheBound)
         {deviceLink, TReadFileResult::NotRegular, {}},
         {tree.root(), TReadFileResult::NotRegular, {}},
         {tree.root() + QStringLiteral("missing.txt"), TReadFileResult::Missing, {}},
+        // Files of the kernel look regular but may block for ever (kmsg) or never end.
+        {tree.link(QStringLiteral("/proc/kmsg"), QStringLiteral("kmsg.txt")), TReadFileResult::NotRegular, {}},
+        {tree.link(QStringLiteral("/proc/self/status"), QStringLiteral("status.txt")), TReadFileResult::NotRegular, {}},
     };
     for (const Case &c : cases) {
         QByteArray bytes = "stale";

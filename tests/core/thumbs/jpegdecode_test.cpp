@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,6 +182,21 @@ TEST_F(JpegDecode, UndecodableFilesGiveNoPictureAndLeaveNoFile)
     }
     EXPECT_FALSE(MakeThumbnail(path(QStringLiteral("missing.jpg")), path(QStringLiteral("m.bmp")), 200, 200));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("m.bmp"))));
+}
+
+TEST_F(JpegDecode, APhotoSwappedForAPipeOrAKernelFileIsNeverWaitedOn)
+{
+    // Opening a pipe for reading waits for a writer; reading /proc/kmsg waits for the kernel.
+    const QString pipe = path(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString kmsg = path(QStringLiteral("kmsg.jpg"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/kmsg"), kmsg));
+    for (const QString &photo : {pipe, kmsg}) {
+        SCOPED_TRACE(photo.toStdString());
+        EXPECT_TRUE(DecodeJpegScaled(photo, 200, 200).isNull());
+        EXPECT_FALSE(MakeThumbnail(photo, path(QStringLiteral("t.bmp")), 200, 200));
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("t.bmp"))));
 }
 
 TEST_F(JpegDecode, PhotoFilesPastTheSizeBoundAreNotReadAtAll)

@@ -3,6 +3,7 @@
 #include "core/platform/datafolder.h"
 #include "core/settings/settings.h"
 #include "core/thumbs/jpegdecode.h"
+#include "core/thumbs/thumbcache.h"
 #include "support/testfolders.h"
 #include "support/testjpeg.h"
 
@@ -353,4 +354,32 @@ TEST_F(ThumbsBatch, TwoThousandPhotosOfOneNameReopenEachWithItsOwnThumbnail)
     for (std::size_t i = 0; i < records.size(); ++i) {
         ASSERT_EQ(records[i]->BmpThumbFullName, thumbs[qsizetype(i)]) << i;
     }
+}
+
+TEST_F(ThumbsBatch, NamesWithLineBreaksAreFoundAgainAndLeaveNoOrphanBitmaps)
+{
+    const auto bitmaps = [this] { return QDir(cache).entryList({QStringLiteral("*.bmp")}, QDir::Files).size(); };
+    record(jpeg(QStringLiteral("a\r\nb.jpg"), 40, 30));
+    TFileInfo *lf = record(jpeg(QStringLiteral("c\nd.jpg"), 40, 30));
+    record(jpeg(QStringLiteral("e\rf.jpg"), 40, 30));
+    record(jpeg(QStringLiteral("back\\slash\\n.jpg"), 40, 30));
+    for (int open = 0; open < 4; ++open) {
+        SCOPED_TRACE(open);
+        const auto batch = run(false);
+        EXPECT_EQ(batch->MadeCount(), open == 0 ? 4 : 0);
+        EXPECT_EQ(batch->FoundCount(), open == 0 ? 0 : 4);
+        EXPECT_EQ(bitmaps(), 4);
+    }
+
+    // An index written before paths were escaped split such a path over two lines: the photo is
+    // made again, and the bitmap that index named goes with it.
+    const QString index = cache + TThumbCache::IndexFileName(lf->JpgFullName);
+    ASSERT_TRUE(QFile::remove(lf->BmpThumbFullName));
+    ASSERT_TRUE(writeFile(cache + QStringLiteral("old.bmp"), "BM"));
+    ASSERT_TRUE(writeFile(index, (lf->JpgFullName + QStringLiteral("\r\nold.bmp\r\n")).toUtf8()));
+    const auto batch = run(false);
+    EXPECT_EQ(batch->MadeCount(), 1);
+    EXPECT_FALSE(QFile::exists(cache + QStringLiteral("old.bmp")));
+    EXPECT_EQ(bitmaps(), 4);
+    EXPECT_EQ(run(false)->FoundCount(), 4);
 }
