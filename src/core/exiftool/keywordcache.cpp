@@ -181,7 +181,9 @@ QByteArray SerializeKeywordRecords(const QString &folder, const QList<TKeywordRo
         payload.U8(row.XmpInStep ? 1 : 0);
         payload.U32(quint32(row.Orientation));
         for (const QStringList *list :
-             {&row.Keywords, &row.Xmp.LrHierarchicalSubject, &row.Xmp.DigiKamTagsList, &row.Xmp.MediaProCatalogSets}) {
+             {&row.Keywords, &row.Xmp.IptcKeywords, &row.Xmp.DcSubject, &row.Xmp.LrHierarchicalSubject,
+              &row.Xmp.DigiKamTagsList, &row.Xmp.MediaProCatalogSets, &row.Xmp.MicrosoftLastKeywordXmp,
+              &row.Xmp.XpKeywords}) {
             payload.U32(quint32(list->size()));
             for (const QString &text : *list) {
                 payload.Text(text);
@@ -216,7 +218,7 @@ bool ParseKeywordRecords(const QByteArray &bytes, const QString &folder, QList<T
     const quint32 count = reader.U32();
     QList<TKeywordRow> parsed;
     // Each record takes at least its fixed fields, so a count beyond that is damage.
-    parsed.reserve(qMin<qsizetype>(count, payload.size() / 69));
+    parsed.reserve(qMin<qsizetype>(count, payload.size() / 85));
     for (quint32 i = 0; i < count && reader.Ok(); ++i) {
         TKeywordRow row;
         const QString name = reader.Text();
@@ -230,7 +232,9 @@ bool ParseKeywordRecords(const QByteArray &bytes, const QString &folder, QList<T
         row.XmpInStep = reader.U8() == 1;
         row.Orientation = int(reader.U32());
         for (QStringList *list :
-             {&row.Keywords, &row.Xmp.LrHierarchicalSubject, &row.Xmp.DigiKamTagsList, &row.Xmp.MediaProCatalogSets}) {
+             {&row.Keywords, &row.Xmp.IptcKeywords, &row.Xmp.DcSubject, &row.Xmp.LrHierarchicalSubject,
+              &row.Xmp.DigiKamTagsList, &row.Xmp.MediaProCatalogSets, &row.Xmp.MicrosoftLastKeywordXmp,
+              &row.Xmp.XpKeywords}) {
             const quint32 count = reader.U32();
             for (quint32 k = 0; k < count && reader.Ok(); ++k) {
                 list->append(reader.Text());

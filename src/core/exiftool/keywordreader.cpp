@@ -5,6 +5,7 @@
 //   d<directory> f<file name> c<1 when a character set is declared> o<orientation>
 //   k<IPTC keyword>,<IPTC keyword>,... m<guideline keyword>,... x<1 with XMP> g<1 with an IPTC digest>
 //   l<Lightroom hierarchy entry>,... t<digiKam tag>,... s<Media Pro catalog set>,...
+//   u<XMP dc:subject item>,... w<Windows Photo Gallery hierarchy entry>,... p<Windows' XPKeywords text>
 // A missing tag is an empty value (ExifTool's "-" for it could not be told from a keyword "-"). Hexadecimal keeps every
 // byte of paths and keywords exact (line breaks, quotes, Latin-1 bytes, text that looks like a number), and a line that
 // ends in a line feed is whole: a process killed midway leaves at most an unfinished last line, which is dropped.
@@ -39,7 +40,8 @@ const QString &ReadFormat()
         "k${IPTC:Keywords@;$_=unpack('H*',$_)}\tm${MWG:Keywords@;$_=unpack('H*',$_)}\t"
         "x${XMP;$_='1'}\tg${IPTCDigest;$_='1'}\t"
         "l${XMP-lr:HierarchicalSubject@;$_=unpack('H*',$_)}\tt${XMP-digiKam:TagsList@;$_=unpack('H*',$_)}\t"
-        "s${XMP-mediapro:CatalogSets@;$_=unpack('H*',$_)}");
+        "s${XMP-mediapro:CatalogSets@;$_=unpack('H*',$_)}\tu${XMP-dc:Subject@;$_=unpack('H*',$_)}\t"
+        "w${XMP-microsoft:LastKeywordXMP@;$_=unpack('H*',$_)}\tp${XPKeywords;$_=unpack('H*',$_)}");
     return format;
 }
 
@@ -259,12 +261,13 @@ bool ParseKeywordLine(const QByteArray &line, TKeywordRow &row, bool xmpInStep)
 {
     row = TKeywordRow();
     const QList<QByteArray> fields = line.split('\t');
-    if (fields.size() != 11) {
+    if (fields.size() != 14) {
         return false;
     }
     QByteArray directory;
     QByteArray fileName;
     QByteArray orientation;
+    QByteArray xpKeywords;
     bool declared = false;
     QStringList iptcKeywords;
     QStringList guidelineKeywords;
@@ -274,8 +277,19 @@ bool ParseKeywordLine(const QByteArray &line, TKeywordRow &row, bool xmpInStep)
         || !FlagField(fields.at(6), 'x', row.Xmp.HasXmp) || !FlagField(fields.at(7), 'g', row.Xmp.HasIptcDigest)
         || !ListField(fields.at(8), 'l', row.Xmp.LrHierarchicalSubject, false)
         || !ListField(fields.at(9), 't', row.Xmp.DigiKamTagsList, false)
-        || !ListField(fields.at(10), 's', row.Xmp.MediaProCatalogSets, false)) {
+        || !ListField(fields.at(10), 's', row.Xmp.MediaProCatalogSets, false)
+        || !ListField(fields.at(11), 'u', row.Xmp.DcSubject, false)
+        || !ListField(fields.at(12), 'w', row.Xmp.MicrosoftLastKeywordXmp, false)
+        || !HexField(fields.at(13), 'p', xpKeywords)) {
         return false;
+    }
+    row.Xmp.IptcKeywords = iptcKeywords;
+    // Windows shows "a; b" as the two keywords "a" and "b".
+    for (const QString &item : QString::fromUtf8(xpKeywords).split(QLatin1Char(';'))) {
+        const QString trimmed = item.trimmed();
+        if (!trimmed.isEmpty()) {
+            row.Xmp.XpKeywords.append(trimmed);
+        }
     }
     row.EncodeFlagMissing = !declared;
     bool ok = false;

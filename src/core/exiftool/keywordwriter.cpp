@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,28 +103,64 @@ void ApplyKeywordOperation(TKwStringList &keywords, const QStringList &keywordsT
     }
 }
 
-QStringList UpdateHierarchy(const QStringList &entries, QChar separator, const TKwStringList &oldKeywords,
-                            const TKwStringList &newKeywords, const QStringList &keywordsToChangeList,
-                            TKeywordOperation ko)
+THierarchyChange HierarchyChangeOf(const TKwStringList &oldKeywords, const TXmpState &oldXmp,
+                                   const TKwStringList &newKeywords, const QStringList &keywordsToChangeList,
+                                   TKeywordOperation ko)
 {
-    QStringList removed;
-    for (const QString &keyword : oldKeywords) {
-        if (!newKeywords.ContainsString(keyword)) {
-            removed.append(keyword);
+    THierarchyChange change;
+    for (const QStringList *before : {&oldKeywords.Strings(), &oldXmp.IptcKeywords, &oldXmp.DcSubject}) {
+        for (const QString &keyword : *before) {
+            if (!newKeywords.ContainsString(keyword) && !TextInList(change.Removed, keyword)) {
+                change.Removed.append(keyword);
+            }
         }
     }
-    if (removed.isEmpty()) {
+    if (ko == koReplace && keywordsToChangeList.size() >= 2 && oldKeywords.ContainsString(keywordsToChangeList.at(0))) {
+        const int index = newKeywords.IndexOf(keywordsToChangeList.at(1));
+        if (index >= 0) {
+            change.Renamed.append({keywordsToChangeList.at(0), newKeywords[index]});
+        }
+    }
+    for (const QString &keyword : newKeywords) {
+        const int index = oldKeywords.IndexOf(keyword);
+        if (index >= 0 && oldKeywords[index] != keyword) {
+            change.Renamed.append({oldKeywords[index], keyword});
+        }
+    }
+    for (const QString &keyword : newKeywords) {
+        if (!oldKeywords.ContainsString(keyword) || !TextInList(oldXmp.DcSubject, keyword)) {
+            change.Needed.append(keyword);
+        }
+    }
+    return change;
+}
+
+QStringList UpdateHierarchy(const QStringList &entries, QChar separator, const THierarchyChange &change)
+{
+    if (entries.isEmpty()) {
         return entries;
     }
-    const bool renames = ko == koReplace && keywordsToChangeList.size() >= 2;
+    const auto leafOf = [separator](const QString &entry) { return entry.mid(entry.lastIndexOf(separator) + 1); };
     QStringList result;
     for (const QString &entry : entries) {
-        const qsizetype cut = entry.lastIndexOf(separator);
-        const QString leaf = entry.mid(cut + 1);
-        if (!TextInList(removed, leaf)) {
+        const QString leaf = leafOf(entry);
+        const auto rename = std::find_if(change.Renamed.cbegin(), change.Renamed.cend(),
+                                         [&leaf](const auto &pair) { return SameKeyword(leaf, pair.first); });
+        if (rename != change.Renamed.cend()) {
+            result.append(entry.left(entry.size() - leaf.size()) + rename->second);
+        } else if (!TextInList(change.Removed, leaf)) {
             result.append(entry);
-        } else if (renames && SameKeyword(leaf, keywordsToChangeList.at(0))) {
-            result.append(entry.left(cut + 1) + keywordsToChangeList.at(1));
+        }
+    }
+    for (const QString &keyword : change.Needed) {
+        // Such a keyword would read back as levels, its last part a keyword nobody gave.
+        if (keyword.contains(separator)) {
+            continue;
+        }
+        const bool present = std::any_of(result.cbegin(), result.cend(),
+                                         [&](const QString &entry) { return SameKeyword(leafOf(entry), keyword); });
+        if (!present) {
+            result.append(keyword);
         }
     }
     result.removeDuplicates();
@@ -170,28 +208,31 @@ QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsT
                   QStringLiteral("IPTC=utf8")});
     // Named by group: an unqualified name would also rewrite other groups' "Keywords" tags (XMP-pdf).
     AppendListAssignment(group, QStringLiteral("-IPTC:Keywords"), fileInfo.KeywordList.Strings());
+    const THierarchyChange change =
+        HierarchyChangeOf(oldKeywords, fileInfo.Xmp, fileInfo.KeywordList, keywordsToChangeList, ko);
+    fileInfo.Xmp.IptcKeywords = fileInfo.KeywordList.Strings();
     if (xmp.InStep) {
+        const auto follow = [&](const QString &tag, QChar separator, QStringList &entries) {
+            const QStringList updated = UpdateHierarchy(entries, separator, change);
+            if (updated != entries) {
+                AppendListAssignment(group, tag, updated);
+                entries = updated;
+            }
+        };
         if (fileInfo.Xmp.HasXmp || xmp.ForAll) {
             AppendListAssignment(group, QStringLiteral("-XMP-dc:Subject"), fileInfo.KeywordList.Strings());
-            const struct
-            {
-                QString tag;
-                QChar separator;
-                QStringList *entries;
-            } hierarchies[] = {
-                {QStringLiteral("-XMP-lr:HierarchicalSubject"), u'|', &fileInfo.Xmp.LrHierarchicalSubject},
-                {QStringLiteral("-XMP-digiKam:TagsList"), u'/', &fileInfo.Xmp.DigiKamTagsList},
-                {QStringLiteral("-XMP-mediapro:CatalogSets"), u'|', &fileInfo.Xmp.MediaProCatalogSets},
-            };
-            for (const auto &hierarchy : hierarchies) {
-                const QStringList updated = UpdateHierarchy(*hierarchy.entries, hierarchy.separator, oldKeywords,
-                                                            fileInfo.KeywordList, keywordsToChangeList, ko);
-                if (updated != *hierarchy.entries) {
-                    AppendListAssignment(group, hierarchy.tag, updated);
-                    *hierarchy.entries = updated;
-                }
-            }
+            fileInfo.Xmp.DcSubject = fileInfo.KeywordList.Strings();
+            follow(QStringLiteral("-XMP-lr:HierarchicalSubject"), u'|', fileInfo.Xmp.LrHierarchicalSubject);
+            follow(QStringLiteral("-XMP-digiKam:TagsList"), u'/', fileInfo.Xmp.DigiKamTagsList);
+            follow(QStringLiteral("-XMP-mediapro:CatalogSets"), u'|', fileInfo.Xmp.MediaProCatalogSets);
+            follow(QStringLiteral("-XMP-microsoft:LastKeywordXMP"), u'/', fileInfo.Xmp.MicrosoftLastKeywordXmp);
             fileInfo.Xmp.HasXmp = true;
+        }
+        // Windows' own list is EXIF, not XMP: one text, the keywords joined by ";".
+        const QStringList xpKeywords = UpdateHierarchy(fileInfo.Xmp.XpKeywords, u';', change);
+        if (xpKeywords != fileInfo.Xmp.XpKeywords) {
+            group.append(QStringLiteral("-XPKeywords=") + xpKeywords.join(QLatin1Char(';')));
+            fileInfo.Xmp.XpKeywords = xpKeywords;
         }
         // Guideline readers trust IPTC only while its digest matches; ExifTool leaves it stale.
         if (fileInfo.Xmp.HasIptcDigest) {

@@ -5,8 +5,11 @@
 #include "core/model/fileset.h"
 #include "core/model/kwstringlist.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace orvane {
 
@@ -32,12 +35,32 @@ struct TXmpWriteOptions
     bool ForAll = false;
 };
 
+// What a keyword change means for the hierarchical lists of one photo.
+struct THierarchyChange
+{
+    // Keywords the photo no longer has: in its old keyword set, IPTC keywords or dc:subject, and
+    // not in the new set. Another program may have removed one from IPTC alone, so the photo
+    // showed it no more, yet its hierarchies still hold it.
+    QStringList Removed;
+    // Leaves spelled like the first of a pair, in any letter case, become the second: the
+    // replaced keyword becomes its replacement in the new set's spelling, and a keyword whose
+    // letter case the change altered (a case-only replacement, a paste) takes its new spelling.
+    QList<std::pair<QString, QString>> Renamed;
+    // Keywords of the new set that each list needs as a leaf: new to the photo, or never in its
+    // dc:subject. A keyword already in both was there when the lists were last written, and its
+    // writer chose where it stands (Lightroom lists a parent level as a keyword of its own).
+    QStringList Needed;
+};
+
+THierarchyChange HierarchyChangeOf(const TKwStringList &oldKeywords, const TXmpState &oldXmp,
+                                   const TKwStringList &newKeywords, const QStringList &keywordsToChangeList,
+                                   TKeywordOperation ko);
+
 // The hierarchical entries (levels joined by separator) after a keyword change: an entry whose
-// last level is a keyword the change removed goes, or, for a replacement, takes the new keyword as
-// its last level; other entries and levels stay. Adding never makes an entry.
-QStringList UpdateHierarchy(const QStringList &entries, QChar separator, const TKwStringList &oldKeywords,
-                            const TKwStringList &newKeywords, const QStringList &keywordsToChangeList,
-                            TKeywordOperation ko);
+// last level is a removed keyword goes, or, for a replacement, takes the new keyword as its last
+// level; a needed keyword that no entry has as its last level becomes an entry of one level. Other
+// entries and levels stay, and a list the photo does not have stays empty.
+QStringList UpdateHierarchy(const QStringList &entries, QChar separator, const THierarchyChange &change);
 
 // The arguments of one selected photo: applies the operation to its record, clears its
 // character-set flag after asking for the character set to be recorded, and returns the group that

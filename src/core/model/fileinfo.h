@@ -21,11 +21,18 @@ struct TXmpState
     bool HasXmp = false;
     // The photo has a Photoshop IPTC digest, which must be made current after IPTC changes.
     bool HasIptcDigest = false;
-    // Hierarchical keyword lists as stored: Lightroom's "a|b|leaf", digiKam's "a/b/leaf" and
-    // Media Pro's "a|b|leaf".
+    // The keywords of IPTC and of XMP dc:subject as stored. The photo shows one of them; a keyword
+    // change must also know the other, because what it removes goes from the hierarchies too.
+    QStringList IptcKeywords;
+    QStringList DcSubject;
+    // Hierarchical keyword lists as stored: Lightroom's "a|b|leaf", digiKam's "a/b/leaf", Media
+    // Pro's "a|b|leaf" and Windows Photo Gallery's "a/b/leaf".
     QStringList LrHierarchicalSubject;
     QStringList DigiKamTagsList;
     QStringList MediaProCatalogSets;
+    QStringList MicrosoftLastKeywordXmp;
+    // The items of Windows' own list, the EXIF XPKeywords text "a;b;c"; empty when it has none.
+    QStringList XpKeywords;
 
     bool operator==(const TXmpState &other) const = default;
 };

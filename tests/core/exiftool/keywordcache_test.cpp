@@ -42,7 +42,15 @@ TEST(KeywordCacheFile, KeepsEveryFieldOfEveryRowExactly)
     };
     QList<TKeywordRow> withXmp = rows;
     withXmp[0].XmpInStep = true;
-    withXmp[0].Xmp = {true, true, {"Places|Paris", "a|b\nc"}, {"P/Paris"}, {"Cities|\u0141\u00f3d\u017a"}};
+    withXmp[0].Xmp = {true,
+                      true,
+                      {"Sky", "Caf\u00e9"},
+                      {"Sky", "Paris"},
+                      {"Places|Paris", "a|b\nc"},
+                      {"P/Paris"},
+                      {"Cities|\u0141\u00f3d\u017a"},
+                      {"P/Sky"},
+                      {"Sky", "Paris"}};
     QList<TKeywordRow> back;
     ASSERT_TRUE(ParseKeywordRecords(SerializeKeywordRecords(folder, withXmp), folder, back));
     ASSERT_EQ(back.size(), rows.size());

@@ -21,7 +21,8 @@ using test::RunExifTool;
 // One line as the read prints it: every field after its letter, fields separated by tabs.
 QByteArray Line(const QByteArray &dir, const QByteArray &name, const QByteArray &flag, const QByteArray &orientation,
                 const QList<QByteArray> &iptc, const QList<QByteArray> &guideline = {}, const QByteArray &xmp = {},
-                const QList<QByteArray> &hierarchy = {})
+                const QList<QByteArray> &hierarchy = {}, const QList<QByteArray> &subject = {},
+                const QByteArray &xpKeywords = {})
 {
     const auto list = [](const QList<QByteArray> &items) {
         QList<QByteArray> hex;
@@ -31,7 +32,8 @@ QByteArray Line(const QByteArray &dir, const QByteArray &name, const QByteArray 
         return hex.join(", ");
     };
     return "d" + dir.toHex() + "\tf" + name.toHex() + "\tc" + flag + "\to" + orientation.toHex() + "\tk" + list(iptc)
-           + "\tm" + list(guideline) + "\tx" + xmp + "\tg" + xmp + "\tl" + list(hierarchy) + "\tt\ts";
+           + "\tm" + list(guideline) + "\tx" + xmp + "\tg" + xmp + "\tl" + list(hierarchy) + "\tt\ts\tu" + list(subject)
+           + "\tw\tp" + xpKeywords.toHex();
 }
 
 TEST(ParseKeywordLine, DecodesEveryFieldExactly)
@@ -81,39 +83,91 @@ TEST(ParseKeywordLine, DecodesEveryFieldExactly)
     }
     // With XMP kept in step the guideline keywords count, and what writing needs of XMP is kept.
     TKeywordRow row;
-    ASSERT_TRUE(ParseKeywordLine(Line(dir, name, "1", "", {"Old"}, {"New", "Other"}, "1", {"Places|New"}), row, true));
+    ASSERT_TRUE(ParseKeywordLine(
+        Line(dir, name, "1", "", {"Old"}, {"New", "Other"}, "1", {"Places|New"}, {"New", "Other"}, "New; Other;;"), row,
+        true));
     EXPECT_EQ(row.Keywords, (QStringList{"New", "Other"}));
     EXPECT_TRUE(row.Xmp.HasXmp);
     EXPECT_TRUE(row.Xmp.HasIptcDigest);
     EXPECT_EQ(row.Xmp.LrHierarchicalSubject, QStringList{"Places|New"});
+    // What a change must know to tell what it removed, and Windows' list item by item.
+    EXPECT_EQ(row.Xmp.IptcKeywords, QStringList{"Old"});
+    EXPECT_EQ(row.Xmp.DcSubject, (QStringList{"New", "Other"}));
+    EXPECT_EQ(row.Xmp.XpKeywords, (QStringList{"New", "Other"}));
 }
 
-TEST(UpdateHierarchy, DropsOrRenamesOnlyTheLeavesOfRemovedKeywords)
+TEST(UpdateHierarchy, FollowsWhatTheChangeRemovedRenamedAndAdded)
 {
     const QStringList lr{"Places|Paris", "Places|France|Paris", "People|Ann", "Paris|Louvre", "Travel"};
-    const TKwStringList before(QStringList{"Paris", "Ann", "Louvre", "Travel"});
-    struct
+    const QStringList before{"Paris", "Ann", "Louvre", "Travel"};
+    const struct
     {
-        QStringList after;
+        const char *name;
+        QStringList entries;
+        QChar separator;
+        QStringList iptc; // the old IPTC keywords, when they differ from the set shown
         QStringList change;
         TKeywordOperation ko;
         QStringList expected;
-    } const cases[] = {
-        {{"Ann", "Louvre", "Travel"}, {"paris"}, koDeleteSome, {"People|Ann", "Paris|Louvre", "Travel"}},
-        {{"Ann", "Louvre", "Lyon", "Travel"},
+    } cases[] = {
+        {"delete", lr, u'|', {}, {"paris"}, koDeleteSome, {"People|Ann", "Paris|Louvre", "Travel"}},
+        {"replace",
+         lr,
+         u'|',
+         {},
          {"Paris", "Lyon"},
          koReplace,
          {"Places|Lyon", "Places|France|Lyon", "People|Ann", "Paris|Louvre", "Travel"}},
-        {{"Paris", "Ann", "Louvre", "Travel", "New"}, {"New"}, koAddAppend, lr},
-        {{}, {}, koDeleteAll, {}},
+        {"case only",
+         lr,
+         u'|',
+         {},
+         {"paris", "PARIS"},
+         koReplace,
+         {"Places|PARIS", "Places|France|PARIS", "People|Ann", "Paris|Louvre", "Travel"}},
+        // A replacement by a keyword the photo has takes the photo's spelling.
+        {"onto a kept keyword",
+         {"A/Paris", "B/Travel"},
+         u'/',
+         {},
+         {"Paris", "travel"},
+         koReplace,
+         {"A/Travel", "B/Travel"}},
+        {"add", lr, u'|', {}, {"New", "ann"}, koAddAppend, lr + QStringList{"New"}},
+        {"add, flat", {"Ann", "Paris"}, u';', {}, {"Sky"}, koAddAppend, {"Ann", "Paris", "Sky"}},
+        {"paste replace",
+         {"People/Ann", "Places/Paris"},
+         u'/',
+         {},
+         {"ann", "Sky"},
+         koAddOverride,
+         {"People/ann", "Sky"}},
+        {"delete all", lr, u'|', {}, {}, koDeleteAll, {}},
+        // Removed from IPTC by another program while dc:subject still had it: the leaf goes.
+        {"stale IPTC", {"People|Family", "People|Ann"}, u'|', {"Ann"}, {"Sky"}, koAddAppend, {"People|Ann", "Sky"}},
+        {"list the photo lacks", {}, u'/', {}, {"Sky"}, koAddAppend, {}},
+        {"separator in the keyword", {"People/Ann"}, u'/', {}, {"AC/DC"}, koAddAppend, {"People/Ann"}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(UpdateHierarchy(lr, u'|', before, TKwStringList(c.after), c.change, c.ko), c.expected)
-            << c.change.join(",").toStdString();
+        const TKwStringList oldKeywords(c.iptc.isEmpty() ? before : c.iptc);
+        TXmpState xmp;
+        xmp.IptcKeywords = oldKeywords.Strings();
+        xmp.DcSubject = c.iptc.isEmpty() ? before : QStringList{"Ann", "Family"};
+        TKwStringList newKeywords = oldKeywords;
+        ApplyKeywordOperation(newKeywords, c.change, c.ko);
+        EXPECT_EQ(
+            UpdateHierarchy(c.entries, c.separator, HierarchyChangeOf(oldKeywords, xmp, newKeywords, c.change, c.ko)),
+            c.expected)
+            << c.name;
     }
-    EXPECT_EQ(UpdateHierarchy({"Places/Paris", "Paris"}, u'/', before, TKwStringList(QStringList{"Ann"}), {"Paris"},
-                              koDeleteSome),
-              QStringList{});
+    // A parent level that Lightroom lists as a keyword of its own gets no entry of its own.
+    TXmpState lightroom;
+    lightroom.DcSubject = {"Places", "Paris"};
+    const TKwStringList parents(QStringList{"Places", "Paris"});
+    const TKwStringList withSky(QStringList{"Places", "Paris", "Sky"});
+    EXPECT_EQ(
+        UpdateHierarchy({"Places|Paris"}, u'|', HierarchyChangeOf(parents, lightroom, withSky, {"Sky"}, koAddAppend)),
+        (QStringList{"Places|Paris", "Sky"}));
 }
 
 TEST(DecodeKeywordBytes, Utf8WhenValidElseWindows1252)

@@ -1,12 +1,17 @@
-// Keywords kept in step between IPTC and XMP, on photos as other programs leave them, checked with
-// exiftool's guideline reader, exiv2 and full metadata dumps.
+// Keywords kept in step between IPTC, XMP, the hierarchical lists and Windows' lists, on photos as
+// other programs leave them, checked with exiftool's guideline reader, exiv2, a reader in digiKam's
+// order and full metadata dumps.
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
 #include "core/session/keywordchange.h"
 #include "exiftoolfixture.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
-#include <QMultiMap>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -22,18 +27,9 @@ struct TFixtureKind
 {
     const char *name;
     QStringList tagging;
+    // What the metadata guidelines, and so this program, read from it.
     QStringList keywords;
 };
-
-// The keywords as the metadata guidelines read them, sorted.
-QStringList GuidelineKeywords(const QString &photo)
-{
-    const QString out =
-        RunExifTool({"-use", "MWG", "-charset", "iptc=UTF8", "-s3", "-sep", "*!sep!*", "-MWG:Keywords", photo});
-    QStringList keywords = out.trimmed().split(QStringLiteral("*!sep!*"), Qt::SkipEmptyParts);
-    keywords.sort(Qt::CaseInsensitive);
-    return keywords;
-}
 
 QStringList Sorted(QStringList list)
 {
@@ -41,111 +37,268 @@ QStringList Sorted(QStringList list)
     return list;
 }
 
-// Every tag of the photo but those a keyword write may change, and file-system facts.
-QMultiMap<QString, QString> Dump(const QString &photo)
+// Whatever exiftool reads of each photo, by one run: group-qualified tag names to values (lists as
+// lists), MWG:Keywords among them.
+QMap<QString, QJsonObject> ReadAllTags(const QStringList &photos)
 {
-    static const QRegularExpression changing(
-        QStringLiteral("^\\[(System|File|ExifTool|Composite)\\]|^\\[IPTC\\](Keywords|CodedCharacterSet|"
-                       "ApplicationRecordVersion|EnvelopeRecordVersion)|"
-                       "^\\[XMP-(dc|lr|digiKam|mediapro)\\](Subject|HierarchicalSubject|TagsList|CatalogSets)|"
-                       "^\\[Photoshop\\]IPTCDigest|^\\[XMP-x\\]XMPToolkit"));
-    QMultiMap<QString, QString> tags;
-    const QString out = RunExifTool({"-a", "-G1", "-s", "-n", photo});
-    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const qsizetype colon = line.indexOf(QStringLiteral(": "));
-        const QString key = line.left(colon).simplified().remove(QLatin1Char(' '));
-        if (!changing.match(key).hasMatch()) {
-            tags.insert(key, line.mid(colon + 2));
-        }
+    const QString out =
+        RunExifTool(QStringList{"-j", "-a", "-G1", "-n", "-use", "MWG", "-charset", "iptc=UTF8", "-all"} + photos);
+    QMap<QString, QJsonObject> tags;
+    for (const QJsonValue &row : QJsonDocument::fromJson(out.toUtf8()).array()) {
+        tags.insert(row.toObject().value("SourceFile").toString(), row.toObject());
     }
     return tags;
+}
+
+QStringList JsonList(const QJsonValue &value)
+{
+    QStringList items;
+    for (const QJsonValue &item : value.isArray() ? value.toArray() : QJsonArray{value}) {
+        if (!item.isUndefined() && !item.isNull()) {
+            items.append(item.toVariant().toString());
+        }
+    }
+    return items;
+}
+
+// Every tag but those a keyword write may change, each value as JSON text.
+QMap<QString, QString> Unchanging(const QJsonObject &tags)
+{
+    static const QRegularExpression changing(
+        QStringLiteral("^SourceFile$|^(System|File|ExifTool|Composite|MWG):|^IPTC:(Keywords|CodedCharacterSet|"
+                       "ApplicationRecordVersion|EnvelopeRecordVersion)$|"
+                       "^XMP-(dc|lr|digiKam|mediapro|microsoft):(Subject|HierarchicalSubject|TagsList|CatalogSets|"
+                       "LastKeywordXMP)$|^IFD0:XPKeywords$|^Photoshop:IPTCDigest$|^XMP-x:XMPToolkit$"));
+    QMap<QString, QString> kept;
+    for (auto it = tags.begin(); it != tags.end(); ++it) {
+        if (!changing.match(it.key()).hasMatch()) {
+            kept.insert(it.key(),
+                        QString::fromUtf8(QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact)));
+        }
+    }
+    return kept;
+}
+
+// What exiv2, a reader independent of exiftool, lists for each key; XMP bags come as their items.
+QMap<QString, QStringList> Exiv2Lists(const QString &photo)
+{
+    QProcess process;
+    process.start(QStringLiteral("exiv2"), {QStringLiteral("-pa"), photo});
+    EXPECT_TRUE(process.waitForFinished(60000)) << "exiv2 did not run";
+    static const QRegularExpression line(QStringLiteral("^(\\S+)\\s+(\\S+)\\s+\\d+  (.*)$"));
+    QMap<QString, QStringList> lists;
+    for (const QString &text : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch()) {
+            lists[match.captured(1)] +=
+                match.captured(2) == QLatin1String("XmpBag") || match.captured(2) == QLatin1String("XmpSeq")
+                    ? match.captured(3).split(QStringLiteral(", "))
+                    : QStringList{match.captured(3)};
+        }
+    }
+    return lists;
+}
+
+// The last levels of hierarchical entries, each once.
+QStringList Leaves(const QStringList &entries, QChar separator)
+{
+    QStringList leaves;
+    for (const QString &entry : entries) {
+        leaves.append(entry.mid(entry.lastIndexOf(separator) + 1));
+    }
+    leaves.removeDuplicates();
+    return Sorted(leaves);
+}
+
+// The keywords as digiKam takes them: the first list that has any.
+QStringList DigiKamKeywords(const QMap<QString, QStringList> &exiv2)
+{
+    const struct
+    {
+        const char *key;
+        QChar separator;
+    } order[] = {{"Xmp.digiKam.TagsList", u'/'},
+                 {"Xmp.MicrosoftPhoto.LastKeywordXMP", u'/'},
+                 {"Xmp.lr.hierarchicalSubject", u'|'},
+                 {"Xmp.mediapro.CatalogSets", u'|'},
+                 {"Xmp.dc.subject", u'|'},
+                 {"Iptc.Application2.Keywords", u'|'}};
+    for (const auto &list : order) {
+        if (!exiv2.value(list.key).isEmpty()) {
+            return Leaves(exiv2.value(list.key), list.separator);
+        }
+    }
+    return {};
 }
 
 class XmpTest : public ExifToolFixture
 {};
 
+// Each kind of photo with each operation: afterwards exiftool's guideline reader, exiv2 and a
+// reader in digiKam's order all read the set the program shows, every keyword list the photo has
+// holds it, the digest is current and nothing else changed.
 TEST_F(XmpTest, EveryReaderSeesTheSetThisProgramShows)
 {
+    const QStringList three{"Ann", "Paris", "zürich"};
     const TFixtureKind kinds[] = {
+        // Parent levels that are keywords of their own are entries of their own.
         {"lightroom",
-         {"-IPTC:Keywords=Paris", "-IPTC:Keywords=Ann", "-XMP-dc:Subject=Paris", "-XMP-dc:Subject=Ann",
-          "-XMP-lr:HierarchicalSubject=Places|France|Paris", "-XMP-lr:HierarchicalSubject=People|Ann",
-          "-XMP-lr:HierarchicalSubject=Paris|Louvre", "-IPTCDigest=new"},
-         {"Ann", "Paris"}},
+         {"-IPTC:Keywords=Ann", "-IPTC:Keywords=Paris", "-IPTC:Keywords=People", "-IPTC:Keywords=Places",
+          "-IPTC:Keywords=zürich", "-XMP-dc:Subject=Ann", "-XMP-dc:Subject=Paris", "-XMP-dc:Subject=People",
+          "-XMP-dc:Subject=Places", "-XMP-dc:Subject=zürich", "-XMP-lr:HierarchicalSubject=People",
+          "-XMP-lr:HierarchicalSubject=People|Ann", "-XMP-lr:HierarchicalSubject=Places",
+          "-XMP-lr:HierarchicalSubject=Places|Paris", "-XMP-lr:HierarchicalSubject=Places|zürich", "-IPTCDigest=new",
+          "-CodedCharacterSet=UTF8"},
+         {"Ann", "Paris", "People", "Places", "zürich"}},
         {"digikam",
-         {"-IPTC:Keywords=Paris", "-IPTC:Keywords=Ann", "-XMP-dc:Subject=Paris", "-XMP-dc:Subject=Ann",
-          "-XMP-digiKam:TagsList=Places/Paris", "-XMP-digiKam:TagsList=People/Ann"},
-         {"Ann", "Paris"}},
-        {"darktable", {"-XMP-dc:Subject=Paris", "-XMP-dc:Subject=Ann"}, {"Ann", "Paris"}},
-        {"iptc", {"-IPTC:Keywords=Paris", "-IPTC:Keywords=Ann"}, {"Ann", "Paris"}},
-        {"unicode",
-         {"-IPTC:Keywords=Paris", "-IPTC:Keywords=Łódź", "-XMP-dc:Subject=Paris", "-XMP-dc:Subject=Łódź",
-          "-XMP-mediapro:CatalogSets=Cities|Łódź", "-IPTCDigest=new", "-CodedCharacterSet=UTF8"},
-         {"Łódź", "Paris"}},
+         {"-IPTC:Keywords=Ann", "-IPTC:Keywords=Paris", "-IPTC:Keywords=zürich", "-XMP-dc:Subject=Ann",
+          "-XMP-dc:Subject=Paris", "-XMP-dc:Subject=zürich", "-XMP-digiKam:TagsList=People/Ann",
+          "-XMP-digiKam:TagsList=Places/Paris", "-XMP-digiKam:TagsList=Places/zürich",
+          "-XMP-microsoft:LastKeywordXMP=People/Ann", "-XMP-microsoft:LastKeywordXMP=Places/Paris",
+          "-XMP-microsoft:LastKeywordXMP=Places/zürich", "-XMP-lr:HierarchicalSubject=People|Ann",
+          "-XMP-lr:HierarchicalSubject=Places|Paris", "-XMP-lr:HierarchicalSubject=Places|zürich",
+          "-XMP-mediapro:CatalogSets=People|Ann", "-XMP-mediapro:CatalogSets=Places|Paris",
+          "-XMP-mediapro:CatalogSets=Places|zürich"},
+         three},
+        {"darktable",
+         {"-XMP-dc:Subject=Ann", "-XMP-dc:Subject=Paris", "-XMP-dc:Subject=zürich",
+          "-XMP-lr:HierarchicalSubject=People|Ann", "-XMP-lr:HierarchicalSubject=Places|Paris",
+          "-XMP-lr:HierarchicalSubject=Places|zürich"},
+         three},
+        {"iptc", {"-IPTC:Keywords=Ann", "-IPTC:Keywords=Paris", "-IPTC:Keywords=zürich"}, three},
+        // Another program took "Family" out of IPTC alone: the digest no longer matches, and the
+        // guidelines then believe IPTC.
+        {"stale-digest",
+         {"-IPTC:Keywords=Ann", "-IPTC:Keywords=Family", "-IPTC:Keywords=Paris", "-IPTC:Keywords=zürich",
+          "-XMP-dc:Subject=Ann", "-XMP-dc:Subject=Family", "-XMP-dc:Subject=Paris", "-XMP-dc:Subject=zürich",
+          "-XMP-lr:HierarchicalSubject=People|Ann", "-XMP-lr:HierarchicalSubject=People|Family",
+          "-XMP-lr:HierarchicalSubject=Places|Paris", "-XMP-lr:HierarchicalSubject=Places|zürich", "-IPTCDigest=new",
+          "-execute", "-IPTC:Keywords-=Family"},
+         three},
+        // Windows' lists, and an IPTC keyword that XMP lacks: without a digest the guidelines
+        // believe XMP.
+        {"no-digest",
+         {"-IPTC:Keywords=Ann", "-IPTC:Keywords=Old", "-IPTC:Keywords=Paris", "-IPTC:Keywords=zürich",
+          "-XMP-dc:Subject=Ann", "-XMP-dc:Subject=Paris", "-XMP-dc:Subject=zürich",
+          "-XMP-microsoft:LastKeywordXMP=People/Ann", "-XMP-microsoft:LastKeywordXMP=Places/Paris",
+          "-XMP-microsoft:LastKeywordXMP=zürich", "-XPKeywords=Ann;Paris;zürich", "-Make=Camera"},
+         three},
+        {"non-ascii",
+         {"-IPTC:Keywords=Ann", "-IPTC:Keywords=Paris", "-IPTC:Keywords=zürich", "-IPTC:Keywords=Łódź",
+          "-IPTC:Keywords=東京", "-XMP-dc:Subject=Ann", "-XMP-dc:Subject=Paris", "-XMP-dc:Subject=zürich",
+          "-XMP-dc:Subject=Łódź", "-XMP-dc:Subject=東京", "-XMP-mediapro:CatalogSets=Leute|Ann",
+          "-XMP-mediapro:CatalogSets=Städte|Paris", "-XMP-mediapro:CatalogSets=Städte|zürich",
+          "-XMP-mediapro:CatalogSets=Städte|Łódź", "-XMP-mediapro:CatalogSets=Städte|東京",
+          "-XPKeywords=Ann;Paris;zürich;Łódź;東京", "-Make=Camera", "-IPTCDigest=new", "-CodedCharacterSet=UTF8"},
+         {"Ann", "Paris", "zürich", "Łódź", "東京"}},
     };
-    struct
+    const struct
     {
         const char *name;
         QStringList change;
         TKeywordOperation ko;
-    } const operations[] = {
+    } operations[] = {
         {"add", {"Sky"}, koAddAppend},
-        {"delete", {"Paris"}, koDeleteSome},
-        {"replace", {"Paris", "Lyon"}, koReplace},
+        {"paste-replace", {"ann", "Sky"}, koAddOverride},
+        {"delete", {"Paris", "People"}, koDeleteSome},
         {"delete-all", {}, koDeleteAll},
+        {"replace", {"Paris", "Lyon"}, koReplace},
+        {"case-only", {"zürich", "Zürich"}, koReplace},
     };
-    Settings().setConfirmKeywordDel(2);
+    const struct
+    {
+        const char *key;
+        QChar separator;
+    } lists[] = {
+        {"Xmp.lr.hierarchicalSubject", u'|'},        {"Xmp.digiKam.TagsList", u'/'}, {"Xmp.mediapro.CatalogSets", u'|'},
+        {"Xmp.MicrosoftPhoto.LastKeywordXMP", u'/'}, {"Xmp.dc.subject", u'|'},       {"Exif.Image.XPKeywords", u';'}};
+
+    // Each kind is tagged once, by one exiftool run, and copied for every operation.
+    QStringList tagging;
+    QStringList fixtures;
     for (const TFixtureKind &kind : kinds) {
-        for (const auto &operation : operations) {
-            const QString label = QStringLiteral("%1 %2").arg(kind.name, operation.name);
-            const QString photo = makePhoto(QStringLiteral("%1-%2.jpg").arg(kind.name, operation.name));
-            RunExifTool(QStringList{"-q", "-overwrite_original", "-charset", "iptc=UTF8"} + kind.tagging
-                        + QStringList{photo});
-            const bool hadXmp = !RunExifTool({"-XMP:all", photo}).isEmpty();
-            const QStringList lrBefore = Exiv2Values(photo, "-px", "Xmp.lr.hierarchicalSubject");
-            const QMultiMap<QString, QString> before = Dump(photo);
-
-            TFileSet fileSet;
-            fileSet.Add(photo);
-            fileSet.ArrangeFilter();
-            fileSet.SelectAll();
-            PopulateKeywords(fileSet);
-            ASSERT_EQ(fileSet.FilesAll(0)->KeywordList.Strings(), kind.keywords) << label.toStdString();
-            TKeywordWriteReport report;
-            ChangeKeywordsInSelectedFiles(fileSet, operation.change, operation.ko,
-                                          [&report](const TKeywordWriteReport &r) { report = r; });
-            WaitForExifToolIdle();
-            EXPECT_EQ(report.Written, 1) << label.toStdString();
-            const QStringList shown = fileSet.FilesAll(0)->KeywordList.Strings();
-
-            EXPECT_EQ(GuidelineKeywords(photo), Sorted(shown)) << label.toStdString();
-            EXPECT_EQ(Sorted(Exiv2Values(photo, "-pi", "Iptc.Application2.Keywords")), Sorted(shown))
-                << label.toStdString();
-            const QStringList subject = Exiv2Values(photo, "-px", "Xmp.dc.subject");
-            if (hadXmp) {
-                EXPECT_EQ(subject.isEmpty() ? QStringList() : Sorted(subject.first().split(", ")), Sorted(shown))
-                    << label.toStdString();
-            } else {
-                EXPECT_TRUE(subject.isEmpty()) << label.toStdString() << " got an XMP block";
-            }
-            // The digest, where there is one, is current.
-            EXPECT_FALSE(RunExifTool({"-validate", "-warning", "-a", photo}).contains("IPTCDigest is not current"))
-                << label.toStdString();
-            EXPECT_EQ(Dump(photo), before) << label.toStdString();
-
-            if (QLatin1String(kind.name) == QLatin1String("lightroom")) {
-                const QStringList lr = Exiv2Values(photo, "-px", "Xmp.lr.hierarchicalSubject");
-                const QString after = lr.isEmpty() ? QString() : lr.first();
-                const QMap<QString, QString> expected{
-                    {"add", "Places|France|Paris, People|Ann, Paris|Louvre"},
-                    {"delete", "People|Ann, Paris|Louvre"},
-                    {"replace", "Places|France|Lyon, People|Ann, Paris|Louvre"},
-                    {"delete-all", "Paris|Louvre"},
-                };
-                EXPECT_EQ(after, expected.value(operation.name))
-                    << label.toStdString() << " from " << lrBefore.join(";").toStdString();
-            }
+        fixtures.append(makePhoto(QStringLiteral("fixtures/%1.jpg").arg(kind.name)));
+        for (const QString &argument : kind.tagging) {
+            tagging +=
+                argument == QLatin1String("-execute") ? QStringList{fixtures.last(), argument} : QStringList{argument};
         }
+        tagging += QStringList{fixtures.last(), "-execute"};
+    }
+    RunExifTool(tagging + QStringList{"-common_args", "-q", "-overwrite_original", "-charset", "iptc=UTF8"});
+    const QMap<QString, QJsonObject> fixtureTags = ReadAllTags(fixtures);
+    QMap<QString, QMap<QString, QStringList>> fixtureLists;
+    for (const QString &fixture : fixtures) {
+        fixtureLists.insert(fixture, Exiv2Lists(fixture));
+    }
+
+    Settings().setConfirmKeywordDel(2);
+    struct TCase
+    {
+        QString label;
+        QString photo;
+        QString fixture;
+        QStringList shown;
+        QStringList expected;
+    };
+    QList<TCase> cases;
+    for (const auto &operation : operations) {
+        TFileSet fileSet;
+        for (qsizetype k = 0; k < fixtures.size(); ++k) {
+            const QString photo = path(QStringLiteral("%1/%2.jpg").arg(operation.name, kinds[k].name));
+            QDir().mkpath(QFileInfo(photo).absolutePath());
+            ASSERT_TRUE(QFile::copy(fixtures.at(k), photo));
+            fileSet.Add(photo);
+        }
+        fileSet.ArrangeFilter();
+        fileSet.SelectAll();
+        PopulateKeywords(fileSet);
+        for (qsizetype k = 0; k < fixtures.size(); ++k) {
+            ASSERT_EQ(fileSet.FilesAll(int(k))->KeywordList.Strings(), TKwStringList(kinds[k].keywords).Strings())
+                << kinds[k].name;
+        }
+        TKeywordWriteReport report;
+        ChangeKeywordsInSelectedFiles(fileSet, operation.change, operation.ko,
+                                      [&report](const TKeywordWriteReport &r) { report = r; });
+        WaitForExifToolIdle();
+        EXPECT_EQ(report.Written, int(fixtures.size())) << operation.name;
+        for (qsizetype k = 0; k < fixtures.size(); ++k) {
+            TKwStringList expected(kinds[k].keywords);
+            ApplyKeywordOperation(expected, operation.change, operation.ko);
+            const TFileInfo *fileInfo = fileSet.FilesAll(int(k));
+            cases.append({QStringLiteral("%1 %2").arg(kinds[k].name, operation.name), fileInfo->JpgFullName,
+                          fixtures.at(k), Sorted(fileInfo->KeywordList.Strings()), Sorted(expected.Strings())});
+        }
+    }
+
+    QStringList photos;
+    for (const TCase &c : cases) {
+        photos.append(c.photo);
+    }
+    const QMap<QString, QJsonObject> tags = ReadAllTags(photos);
+    for (const TCase &c : cases) {
+        const std::string label = c.label.toStdString();
+        EXPECT_EQ(c.shown, c.expected) << label;
+        const QJsonObject &after = tags.value(c.photo);
+        EXPECT_EQ(Sorted(JsonList(after.value("MWG:Keywords"))), c.shown) << label << ": exiftool's guideline reader";
+        const QMap<QString, QStringList> exiv2 = Exiv2Lists(c.photo);
+        EXPECT_EQ(DigiKamKeywords(exiv2), c.shown) << label << ": digiKam's order";
+        EXPECT_EQ(Sorted(exiv2.value("Iptc.Application2.Keywords")), c.shown) << label << ": exiv2, IPTC";
+        // Every list the photo had holds the keywords as its last levels; no list is made.
+        const QMap<QString, QStringList> &before = fixtureLists[c.fixture];
+        for (const auto &list : lists) {
+            QStringList items = exiv2.value(list.key);
+            if (list.separator == u';' && !items.isEmpty()) {
+                items = items.first().split(QLatin1Char(';'));
+            }
+            const bool had = !before.value(list.key).isEmpty();
+            EXPECT_EQ(Leaves(items, list.separator), had ? c.shown : QStringList()) << label << ": exiv2, " << list.key;
+        }
+        // The digest, where there is one, is current.
+        if (after.contains("Photoshop:IPTCDigest")) {
+            EXPECT_EQ(after.value("Photoshop:IPTCDigest").toString(), after.value("File:CurrentIPTCDigest").toString())
+                << label;
+        }
+        EXPECT_EQ(Unchanging(after), Unchanging(fixtureTags.value(c.fixture))) << label;
     }
     EXPECT_TRUE(fPrompter.messages.isEmpty()) << fPrompter.messages.join("\n").toStdString();
 }
