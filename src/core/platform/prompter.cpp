@@ -42,7 +42,7 @@ void ShowMessage(const QString &text)
 
 void ShowNotice(const QString &text)
 {
-    gPrompter->showNotice(text);
+    gPrompter->showNotice(VisibleMessage(text));
 }
 
 bool AskYesNo(const QString &text)
