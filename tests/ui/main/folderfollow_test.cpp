@@ -57,6 +57,10 @@ protected:
         fWindow->OpenFolder(fFolder, false);
         ASSERT_EQ(fWindow->session().fileSet().CountAll(), 3);
         ASSERT_EQ(panelKeywords(), QStringList{"Old"});
+        // A look at the files asked for during the load (the activation) is taken now.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+        }
     }
 
     void TearDown() override
@@ -147,8 +151,9 @@ TEST_F(FolderFollowWindowTest, AWriteOfItsOwnAlsoShowsWhatAnotherProgramWroteMea
     // The window never left the front: only the end of its own write makes it look.
     ASSERT_TRUE(QTest::qWaitFor([&] { return keywordsShown(2) == QStringList{"Fresh"}; }, kPatienceMs));
     EXPECT_EQ(keywordsShown(1), (QStringList{"Mine", "Old"}));
-    EXPECT_EQ(panelKeywords(), (QStringList{"Fresh", "Mine", "Old"}));
-    EXPECT_EQ(keywordCount(), QStringLiteral("Keywords: 3"));
+    // A paste onto photos leaves the list alone; what others wrote joins it.
+    EXPECT_EQ(panelKeywords(), (QStringList{"Fresh", "Old"}));
+    EXPECT_EQ(keywordCount(), QStringLiteral("Keywords: 2"));
     EXPECT_TRUE(fPrompter.messages.isEmpty()) << fPrompter.messages.join('|').toStdString();
 }
 
@@ -170,7 +175,7 @@ TEST_F(FolderFollowWindowTest, ActivationDuringAWriteIsFollowedOnceTheWriteIsOve
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return keywordsShown(2) == QStringList{"Outside"}; }, kPatienceMs));
     EXPECT_EQ(keywordsShown(1), (QStringList{"Mine", "Old"}));
-    EXPECT_EQ(panelKeywords(), (QStringList{"Mine", "Old", "Outside"}));
+    EXPECT_EQ(panelKeywords(), (QStringList{"Old", "Outside"}));
 }
 
 } // namespace
