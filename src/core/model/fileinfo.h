@@ -58,7 +58,8 @@ public:
     // means nothing is known: no write may compute a new keyword set from it.
     bool KeywordsRead = false;
     // The file as it was when its keywords were read; a write first reads again a photo whose
-    // file has changed since.
+    // file has changed since. For an unread photo, the file as it was when a read last found
+    // nothing in it, when known: following the folder leaves it alone until it changes.
     TFileIdentity Identity;
     TXmpState Xmp;
 };

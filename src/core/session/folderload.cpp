@@ -10,6 +10,7 @@
 #include "core/platform/progresssink.h"
 #include "core/platform/prompter.h"
 #include "core/platform/trash.h"
+#include "core/session/folderfollow.h"
 #include "core/thumbs/thumbsbatch.h"
 
 #include <QFile>
@@ -64,7 +65,13 @@ QStringList ListJpgFiles(const QString &folderName)
     return paths;
 }
 
-ThumbnailBuildResult BuildThumbnails(const QList<TFileInfo *> &records, bool forceRecreateThumbs)
+void TLoadStop::Request()
+{
+    fRequested = true;
+    WakeWaits();
+}
+
+ThumbnailBuildResult BuildThumbnails(const QList<TFileInfo *> &records, bool forceRecreateThumbs, const TLoadStop *stop)
 {
     std::atomic<int> running{0};
     TThumbsBatch batch(records, forceRecreateThumbs);
@@ -84,7 +91,19 @@ ThumbnailBuildResult BuildThumbnails(const QList<TFileInfo *> &records, bool for
         const int done = batch.ThumbsDoneCount();
         UpdateProgress(ProgressFileText(done, batch.Count()), ProgressPercent(done, batch.Count()));
     };
-    WaitUntil([&running] { return running.load() == 0; }, progress);
+    bool interrupted = false;
+    WaitUntil(
+        [&] {
+            // The stop wakes this wait; the builders end after their current photo and are counted.
+            if (stop && stop->Requested() && !interrupted) {
+                interrupted = true;
+                for (const auto &builder : batch.TCreateThumbsArr()) {
+                    builder->requestInterruption();
+                }
+            }
+            return running.load() == 0;
+        },
+        progress);
     // Every builder has done its work and is only ending.
     batch.WaitForFinished(-1);
     ThumbnailBuildResult result;
@@ -96,7 +115,7 @@ ThumbnailBuildResult BuildThumbnails(const QList<TFileInfo *> &records, bool for
 }
 
 void LoadJpgFilesFromFolder(TFileSet &fileSet, const QString &folderName, bool forceRecreateThumbs,
-                            bool buildThumbnails)
+                            bool buildThumbnails, const TLoadStop *stop)
 {
     fileSet.Clear();
     QList<TFileInfo *> records;
@@ -104,10 +123,13 @@ void LoadJpgFilesFromFolder(TFileSet &fileSet, const QString &folderName, bool f
         records.append(fileSet.Add(path));
     }
     if (buildThumbnails) {
-        BuildThumbnails(records, forceRecreateThumbs);
+        BuildThumbnails(records, forceRecreateThumbs, stop);
     }
-    // "Refresh thumbs" is also the way to have every photo read again.
-    PopulateKeywords(fileSet, forceRecreateThumbs);
+    if (!stop || !stop->Requested()) {
+        // "Refresh thumbs" is also the way to have every photo read again.
+        PopulateKeywords(fileSet, forceRecreateThumbs);
+        NoteUnreadIdentities(fileSet);
+    }
     fileSet.ClearFilter();
 }
 

@@ -7,6 +7,7 @@
 #include "core/model/fileset.h"
 #include "core/model/keywordfilter.h"
 #include "core/model/kwstringlist.h"
+#include "core/session/folderload.h"
 #include "core/session/keywordchange.h"
 
 #include <QObject>
@@ -34,8 +35,18 @@ public:
     // keyword list from the photos.
     void openFolder(const QString &folder, bool forceRecreateThumbs);
     // Changes the keywords of the selected shown photos (see ChangeKeywordsInSelectedFiles). A
-    // write that ends in the background is announced again once its photos are read back.
+    // write that ends in the background is announced again once its photos are read back, and
+    // the folder is followed then (followFiles).
     void changeKeywords(const QStringList &keywords, TKeywordOperation operation);
+    // Reads again the photos whose files changed since they were read, by another program or
+    // removed (RereadChangedRecords), and announces them; their new keywords join the folder's
+    // list. Only looks at the files when nothing changed. While work runs (a load, a write, a
+    // wait of the main thread) or another call of this session is under way, it happens once
+    // that is over.
+    void followFiles();
+    // The window is going: a load under way ends early (TLoadStop) and the files are no longer
+    // followed.
+    void windUp();
     // Adds the keywords to the selected shown photos (a drop or a paste) and keeps them for
     // "Repeat the last added keywords", also when the list is empty.
     void addKeywordsToSelected(const TKwStringList &keywords);
@@ -78,9 +89,18 @@ Q_SIGNALS:
     void selectionChanged();
 
 private:
+    // Counts the calls of this session under way: following waits until none is.
+    class TWorking;
+    void followLater();
+
     std::unique_ptr<TFileSet> fFileSet;
     TKwStringList fKeywords;
     TKeywordFilter fFilter;
+    int fWorking = 0;
+    bool fFollowPending = false;
+    bool fWoundUp = false;
+    // The stop of the load under way, else nullptr.
+    TLoadStop *fLoadStop = nullptr;
 };
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
+#include "core/platform/busystate.h"
 #include "core/platform/datafolder.h"
 #include "core/platform/fileutils.h"
 #include "core/platform/prompter.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -424,6 +426,9 @@ bool TfmMain::event(QEvent *event)
         if (!dialogShown) {
             raise();
         }
+        // Other programs may have changed photos while the window was in the background. After
+        // the activation has been handled: the re-read may wait on the event loop.
+        QMetaObject::invokeMethod(fSession, &TFolderSession::followFiles, Qt::QueuedConnection);
         if (FirstRun) {
             FirstRun = false;
             // After the activation has been handled, so the window is on screen behind the progress.
@@ -431,6 +436,23 @@ bool TfmMain::event(QEvent *event)
         }
     }
     return handled;
+}
+
+void TfmMain::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted()) {
+        return;
+    }
+    fSession->windUp();
+    // The toolkit quits by itself once the last window has closed. During a load or a large write
+    // the progress window is still open, and it goes by being hidden, never closed: the program
+    // would run on without a window. exit() ends the application's loop once the work has
+    // returned to it (the load ending early, a write finishing); the destructor waits for a write
+    // still running in the background.
+    if (BusyState().Busy()) {
+        QCoreApplication::exit(0);
+    }
 }
 
 bool TfmMain::eventFilter(QObject *watched, QEvent *event)
@@ -453,7 +475,8 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
 
 void TfmMain::firstActivation()
 {
-    if (fArguments.isEmpty()) {
+    // Closed before its first turn: the program is ending.
+    if (fArguments.isEmpty() || !isVisible()) {
         return;
     }
     // A photo (what a file manager hands over for "Open with") opens its folder with it selected.

@@ -75,6 +75,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Ends the program also while work runs, when the toolkit would not (see the definition).
+    void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
