@@ -5,6 +5,8 @@
 #include "ui/main/windowprogresssink.h"
 #include "ui/widgets/themes.h"
 
+#include "core/platform/fileutils.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -102,6 +104,7 @@ int main(int argc, char **argv)
     orvane::SetPrompter(&prompter);
     orvane::SetProgressSink(&progress);
     orvane::QuitOnTerminationSignals();
+    orvane::RaiseOpenFileLimit();
 
     orvane::ApplyDesignFont();
     orvane::ApplyTheme(QStringLiteral("Amakrits"));

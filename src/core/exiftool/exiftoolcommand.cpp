@@ -17,6 +17,9 @@
 #include <future>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace orvane {
 
 namespace {
@@ -117,6 +120,17 @@ void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarte
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    if (!fChildDescriptors.isEmpty() || fPrivateFiles) {
+        // Runs in the child between fork and exec: async-signal-safe calls only.
+        process.setChildProcessModifier([descriptors = fChildDescriptors, privateFiles = fPrivateFiles] {
+            for (const int descriptor : descriptors) {
+                ::fcntl(descriptor, F_SETFD, 0);
+            }
+            if (privateFiles) {
+                ::umask(077);
+            }
+        });
+    }
     QByteArray output;
     QByteArray errors;
     TProgressMarkCounter counter;
@@ -187,7 +201,7 @@ int ProgressPercent(int done, int total)
     return int(quotient + (twiceRest > total || (twiceRest == total && quotient % 2 != 0) ? 1 : 0));
 }
 
-bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, const QString &caption)
+bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, const QString &caption, int doneBefore)
 {
     Q_ASSERT(OnMainThread());
     WaitForExifToolIdle();
@@ -210,8 +224,8 @@ bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, c
     }
     TWaitProgress progress;
     progress.caption = caption;
-    progress.update = [&commands, total] {
-        int done = 0;
+    progress.update = [&commands, total, doneBefore] {
+        int done = doneBefore;
         for (const TExifToolCommand *command : commands) {
             done += command->Number();
         }
