@@ -5,6 +5,7 @@
 #include "core/model/fileset.h"
 #include "core/model/kwstringlist.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,12 +40,27 @@ QStringList UpdateHierarchy(const QStringList &entries, QChar separator, const T
                             const TKwStringList &newKeywords, const QStringList &keywordsToChangeList,
                             TKeywordOperation ko);
 
+// What one photo's group reads and writes: ExifTool reads source and writes the photo with its new
+// keywords to output, a new file, leaving source as it is. index numbers the group within its
+// command, for FinishedWriteGroups.
+struct TWriteFiles
+{
+    QString Source;
+    QString Output;
+    int Index = 0;
+};
+
 // The arguments of one selected photo: applies the operation to its record, clears its
 // character-set flag after asking for the character set to be recorded, and returns the group that
-// writes target (the photo's file, links resolved; its path when empty). Each keyword is an
-// argument of its own, so no keyword text is ever split.
+// writes the photo as files says. Each keyword is an argument of its own, so no keyword text is
+// ever split.
 QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                               bool preserveFileDateTime, const QString &target = QString(), TXmpWriteOptions xmp = {});
+                               bool preserveFileDateTime, const TWriteFiles &files, TXmpWriteOptions xmp = {});
+
+// The indexes of the groups whose output ExifTool wrote whole and without error, from the lines
+// of the command's standard output. A group whose process was killed midway is not among them,
+// even when part of its output exists.
+QSet<int> FinishedWriteGroups(const QStringList &outputLines);
 
 // The arguments of a write whose groups are in argumentFile.
 QStringList KeywordWriteArguments(const QString &argumentFile);
@@ -55,7 +71,8 @@ QString KeywordOperationCaption(TKeywordOperation ko);
 // Why the photo's file cannot be written as it is now, or empty when it can. target receives the
 // file a write must name (links resolved).
 QString WriteObstacle(const TFileInfo &fileInfo, QString &target);
-// The temporary file ExifTool makes beside the photo it writes.
+// The temporary file ExifTool makes beside a photo it replaces in place; another program's run
+// may be writing the photo while it is there.
 QString ExifToolTemporaryFile(const QString &target);
 
 } // namespace orvane
