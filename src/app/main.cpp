@@ -6,6 +6,8 @@
 #include "ui/main/windowprogresssink.h"
 #include "ui/widgets/themes.h"
 
+#include "core/platform/fileutils.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -108,6 +110,7 @@ int main(int argc, char **argv)
     orvane::SetPrompter(&prompter);
     orvane::SetProgressSink(&progress);
     orvane::QuitOnTerminationSignals();
+    orvane::RaiseOpenFileLimit();
 
     orvane::ApplyDesignFont();
     orvane::ApplyTheme(QStringLiteral("Amakrits"));

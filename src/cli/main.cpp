@@ -2,6 +2,7 @@
 #include "cli/clicommands.h"
 #include "cli/terminalui.h"
 
+#include "core/platform/fileutils.h"
 #include "core/settings/settings.h"
 
 #include <QGuiApplication>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
+    orvane::RaiseOpenFileLimit();
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
 

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <sys/stat.h>
+
 namespace orvane {
 
 namespace {
@@ -52,15 +54,20 @@ QString ArgumentFileFolder()
 void RemoveStaleArgumentFiles(const QString &folder)
 {
     // ExifTool reads its argument file as it starts, so one older than this belongs to no live run,
-    // whichever of the user's processes made it.
+    // whichever of the user's processes made it. The same goes for the links a write hands photos
+    // to ExifTool by, which lead to descriptors of the process that made them.
     constexpr qint64 kStaleSeconds = 10 * 60;
     static const QRegularExpression name(
-        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.txt$"));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.(txt|jpg)$"));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {
-        if (!entry.isSymLink() && name.match(entry.fileName()).hasMatch()
-            && entry.lastModified().toUTC().secsTo(now) > kStaleSeconds) {
+        const QRegularExpressionMatch match = name.match(entry.fileName());
+        struct stat st = {};
+        // Argument files are plain files, photo links links; the link's own time, not its target's.
+        if (match.hasMatch() && entry.isSymLink() == (match.captured(1) == QLatin1String("jpg"))
+            && ::lstat(QFile::encodeName(entry.filePath()).constData(), &st) == 0
+            && now - qint64(st.st_mtim.tv_sec) > kStaleSeconds) {
             QFile::remove(entry.filePath());
         }
     }

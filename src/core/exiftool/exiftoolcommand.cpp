@@ -19,6 +19,8 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -155,9 +157,18 @@ void TExifToolCommand::Execute(const std::function<void(bool started)> &onStarte
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
-    // Its own process group: the terminal's Ctrl-C goes to the foreground group, and ExifTool must
-    // not be cut off in the middle of a file (SIGTERM would even leave its temporary file behind).
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Runs in the child between fork and exec: async-signal-safe calls only. Its own process group:
+    // the terminal's Ctrl-C goes to the foreground group, and ExifTool must not be cut off in the
+    // middle of a file (SIGTERM would even leave its temporary file behind).
+    process.setChildProcessModifier([descriptors = fChildDescriptors, privateFiles = fPrivateFiles] {
+        ::setpgid(0, 0);
+        for (const int descriptor : descriptors) {
+            ::fcntl(descriptor, F_SETFD, 0);
+        }
+        if (privateFiles) {
+            ::umask(077);
+        }
+    });
     QByteArray output;
     QByteArray errors;
     TProgressMarkCounter counter;
@@ -258,7 +269,7 @@ int ProgressPercent(int done, int total)
     return int(quotient + (twiceRest > total || (twiceRest == total && quotient % 2 != 0) ? 1 : 0));
 }
 
-bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, const QString &caption)
+bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, const QString &caption, int doneBefore)
 {
     Q_ASSERT(OnMainThread());
     WaitForExifToolIdle();
@@ -281,8 +292,8 @@ bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, c
     }
     TWaitProgress progress;
     progress.caption = caption;
-    progress.update = [&commands, total] {
-        int done = 0;
+    progress.update = [&commands, total, doneBefore] {
+        int done = doneBefore;
         for (const TExifToolCommand *command : commands) {
             done += command->Number();
         }

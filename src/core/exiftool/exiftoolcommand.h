@@ -33,6 +33,11 @@ public:
     // whether the process started. Called on a worker thread, whose event loop it runs until the process has ended.
     void Execute(const std::function<void(bool started)> &onStarted = {});
 
+    // The child inherits these descriptors under their own numbers (they stay closed to every
+    // other child), and the files it creates are its user's alone (umask 077). Set before Execute.
+    void setChildDescriptors(const QList<int> &descriptors) { fChildDescriptors = descriptors; }
+    void setPrivateFiles(bool privateFiles) { fPrivateFiles = privateFiles; }
+
     const QString &Program() const { return fProgram; }
     const QStringList &Arguments() const { return fArguments; }
     const QString &ArgumentFile() const { return fArgumentFile; }
@@ -56,6 +61,8 @@ private:
     const QStringList fArguments;
     const QString fArgumentFile;
     const int fTotal;
+    QList<int> fChildDescriptors;
+    bool fPrivateFiles = false;
     std::atomic<int> fNumber{0};
     bool fExecuteResult = false;
     QStringList fExifToolOutput;
@@ -80,8 +87,10 @@ int ProgressPercent(int done, int total);
 // last has ended; the progress sink shows caption, "File %d of %d" and the percentage once the
 // batch has taken longer than 1.5 s. First waits for any running ExifTool work (WaitForExifToolIdle), so no two
 // runs ever work on the same files at once. True when every process could be started.
-// The caller keeps the commands and reads their output afterwards. Main thread only.
-bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, const QString &caption);
+// The caller keeps the commands and reads their output afterwards. doneBefore counts the files
+// of the same work that earlier batches finished, for the progress text. Main thread only.
+bool RunExifToolCommands(const QList<TExifToolCommand *> &commands, int total, const QString &caption,
+                         int doneBefore = 0);
 
 // What a background run does after its process has ended.
 struct TBackgroundFollowUp

@@ -177,6 +177,7 @@ QByteArray SerializeKeywordRecords(const QString &folder, const QList<TKeywordRo
         payload.U64(quint64(row.Identity.ModifiedNs));
         payload.U64(quint64(row.Identity.ChangedNs));
         payload.U8(row.Identity.Valid ? 1 : 0);
+        payload.U8(row.Identity.IsLink ? 1 : 0);
         payload.U8(row.EncodeFlagMissing ? 1 : 0);
         payload.U8(row.XmpInStep ? 1 : 0);
         payload.U32(quint32(row.Orientation));
@@ -218,7 +219,7 @@ bool ParseKeywordRecords(const QByteArray &bytes, const QString &folder, QList<T
     const quint32 count = reader.U32();
     QList<TKeywordRow> parsed;
     // Each record takes at least its fixed fields, so a count beyond that is damage.
-    parsed.reserve(qMin<qsizetype>(count, payload.size() / 85));
+    parsed.reserve(qMin<qsizetype>(count, payload.size() / 86));
     for (quint32 i = 0; i < count && reader.Ok(); ++i) {
         TKeywordRow row;
         const QString name = reader.Text();
@@ -228,6 +229,7 @@ bool ParseKeywordRecords(const QByteArray &bytes, const QString &folder, QList<T
         row.Identity.ModifiedNs = qint64(reader.U64());
         row.Identity.ChangedNs = qint64(reader.U64());
         row.Identity.Valid = reader.U8() == 1;
+        row.Identity.IsLink = reader.U8() == 1;
         row.EncodeFlagMissing = reader.U8() == 1;
         row.XmpInStep = reader.U8() == 1;
         row.Orientation = int(reader.U32());

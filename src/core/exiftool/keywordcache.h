@@ -22,7 +22,7 @@
 namespace orvane {
 
 // Raise whenever the file format or TKeywordRow changes: files of other versions are ignored.
-constexpr quint32 kKeywordCacheVersion = 3;
+constexpr quint32 kKeywordCacheVersion = 4;
 
 // The cache folder under a thumbnail cache root (which ends with the delimiter).
 QString KeywordCacheFolder(const QString &folderThumbsRoot);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -183,11 +184,11 @@ void AppendListAssignment(QStringList &group, const QString &tag, const QStringL
 } // namespace
 
 QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                               bool preserveFileDateTime, const QString &target, TXmpWriteOptions xmp)
+                               bool preserveFileDateTime, const TWriteFiles &files, TXmpWriteOptions xmp)
 {
     const TKwStringList oldKeywords = fileInfo.KeywordList;
     ApplyKeywordOperation(fileInfo.KeywordList, keywordsToChangeList, ko);
-    QStringList group{QStringLiteral("-progress"), QStringLiteral("-overwrite_original")};
+    QStringList group{QStringLiteral("-progress")};
     if (preserveFileDateTime) {
         group.append(QStringLiteral("-preserve"));
     }
@@ -239,10 +240,25 @@ QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsT
             group.append(QStringLiteral("-IPTCDigest=new"));
         }
     }
-    group.append(target.isEmpty() ? fileInfo.JpgFullName : target);
+    group.append({QStringLiteral("-o"), files.Output, files.Source});
+    // Printed once the group is over, with ExifTool's status: 0 only when the output is complete.
+    group.append({QStringLiteral("-echo3"), QStringLiteral("{written %1 ${status}}").arg(files.Index)});
     group.append(QStringLiteral("-execute"));
     group.append(QString());
     return group;
+}
+
+QSet<int> FinishedWriteGroups(const QStringList &outputLines)
+{
+    static const QRegularExpression mark(QStringLiteral("^\\{written (\\d+) (\\d+)\\}$"));
+    QSet<int> finished;
+    for (const QString &line : outputLines) {
+        const QRegularExpressionMatch match = mark.match(line);
+        if (match.hasMatch() && match.captured(2) == QLatin1String("0")) {
+            finished.insert(match.captured(1).toInt());
+        }
+    }
+    return finished;
 }
 
 QStringList KeywordWriteArguments(const QString &argumentFile)
@@ -281,7 +297,14 @@ QString WriteObstacle(const TFileInfo &fileInfo, QString &target)
             return QStringLiteral("it holds a keyword that cannot be written back");
         }
     }
-    // A link stays a link: ExifTool replaces the file it is given, so it is given the real file.
+    // A link another user made, in a folder others may write, may lead to a file of ours they
+    // cannot read: it is never written through. The user's own links (and the system's) are.
+    struct stat linkStat = {};
+    if (::lstat(QFile::encodeName(fileInfo.JpgFullName).constData(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)
+        && linkStat.st_uid != ::geteuid() && linkStat.st_uid != 0) {
+        return QStringLiteral("it is a link another user made");
+    }
+    // A link stays a link: the real file is written, and the link still leads to it.
     const QFileInfo info(fileInfo.JpgFullName);
     target = info.canonicalFilePath();
     if (target.isEmpty() || !QFileInfo(target).isFile()) {

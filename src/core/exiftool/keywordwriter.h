@@ -6,6 +6,7 @@
 #include "core/model/kwstringlist.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -62,12 +63,27 @@ THierarchyChange HierarchyChangeOf(const TKwStringList &oldKeywords, const TXmpS
 // entries and levels stay, and a list the photo does not have stays empty.
 QStringList UpdateHierarchy(const QStringList &entries, QChar separator, const THierarchyChange &change);
 
+// What one photo's group reads and writes: ExifTool reads source and writes the photo with its new
+// keywords to output, a new file, leaving source as it is. index numbers the group within its
+// command, for FinishedWriteGroups.
+struct TWriteFiles
+{
+    QString Source;
+    QString Output;
+    int Index = 0;
+};
+
 // The arguments of one selected photo: applies the operation to its record, clears its
 // character-set flag after asking for the character set to be recorded, and returns the group that
-// writes target (the photo's file, links resolved; its path when empty). Each keyword is an
-// argument of its own, so no keyword text is ever split.
+// writes the photo as files says. Each keyword is an argument of its own, so no keyword text is
+// ever split.
 QStringList BuildArgumentGroup(TFileInfo &fileInfo, const QStringList &keywordsToChangeList, TKeywordOperation ko,
-                               bool preserveFileDateTime, const QString &target = QString(), TXmpWriteOptions xmp = {});
+                               bool preserveFileDateTime, const TWriteFiles &files, TXmpWriteOptions xmp = {});
+
+// The indexes of the groups whose output ExifTool wrote whole and without error, from the lines
+// of the command's standard output. A group whose process was killed midway is not among them,
+// even when part of its output exists.
+QSet<int> FinishedWriteGroups(const QStringList &outputLines);
 
 // The arguments of a write whose groups are in argumentFile.
 QStringList KeywordWriteArguments(const QString &argumentFile);
@@ -78,7 +94,8 @@ QString KeywordOperationCaption(TKeywordOperation ko);
 // Why the photo's file cannot be written as it is now, or empty when it can. target receives the
 // file a write must name (links resolved).
 QString WriteObstacle(const TFileInfo &fileInfo, QString &target);
-// The temporary file ExifTool makes beside the photo it writes.
+// The temporary file ExifTool makes beside a photo it replaces in place; another program's run
+// may be writing the photo while it is there.
 QString ExifToolTemporaryFile(const QString &target);
 
 } // namespace orvane

@@ -10,8 +10,13 @@ namespace orvane {
 TFileIdentity ReadFileIdentity(const QString &path)
 {
     TFileIdentity identity;
+    const QByteArray native = QFile::encodeName(path);
     struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::lstat(native.constData(), &st) != 0) {
+        return identity;
+    }
+    identity.IsLink = S_ISLNK(st.st_mode);
+    if (identity.IsLink && ::stat(native.constData(), &st) != 0) {
         return identity;
     }
     identity.Device = quint64(st.st_dev);

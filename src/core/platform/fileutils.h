@@ -61,4 +61,10 @@ quint64 FolderSize(const QString &folder);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case; safe from any thread.
 QString NewGuidString();
 
+// Raises the process's limit of open files to the most the system allows it; the programs call it
+// at start-up, as a large write holds one photo open per file.
+void RaiseOpenFileLimit();
+// How many files the process may have open at once.
+qint64 OpenFileLimit();
+
 } // namespace orvane

@@ -3,34 +3,34 @@
 
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/exiftoolcommand.h"
+#include "core/exiftool/guardedphoto.h"
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
 #include "core/exiftool/writelock.h"
 #include "core/model/keywordtext.h"
+#include "core/platform/fileutils.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orvane {
 
 namespace {
 
-// One photo of a write: the record's path, the file ExifTool writes and the set it should hold.
+// One photo of a write: the record's path, its file held open for ExifTool, and the set it should
+// hold.
 struct TPhotoWrite
 {
     QString path;
-    QString target;
+    std::shared_ptr<TGuardedPhoto> file;
     TKwStringList oldKeywords;
     bool oldEncodeFlagMissing = false;
     TXmpState oldXmp;
@@ -42,6 +42,9 @@ struct TWriteShare
     QStringList arguments;
     QList<TPhotoWrite> photos;
     QString argumentFile;
+    // Photos left alone before the run because they changed since they were read: read again
+    // afterwards, with the photos written.
+    QStringList changed;
 };
 
 // A photo that was not changed, and why (empty when only ExifTool knows).
@@ -55,17 +58,16 @@ struct TWriteProblem
 struct TWriteOutcome
 {
     TKeywordReadResult readBack;
-    QStringList leftovers;
-    // Photos ExifTool named in an error, with its words.
+    // Photos not changed, with ExifTool's words or the reason they were left alone.
     QHash<QString, QString> errors;
 };
 
-// ExifTool ends an error about a file with " - " and the file's name.
+// ExifTool ends an error about a file with " - " and the name it was given: the photo's link.
 void CollectErrors(const TExifToolCommand &command, const QList<TPhotoWrite> &photos, TWriteOutcome &outcome)
 {
     const QStringList &lines = command.ExifToolErrOutput();
     for (const TPhotoWrite &photo : photos) {
-        const QString ending = QStringLiteral(" - ") + photo.target;
+        const QString ending = QStringLiteral(" - ") + photo.file->Source();
         for (const QString &line : lines) {
             if (line.startsWith(QLatin1String("Error")) && line.endsWith(ending)) {
                 QString reason = line.chopped(ending.size());
@@ -76,6 +78,28 @@ void CollectErrors(const TExifToolCommand &command, const QList<TPhotoWrite> &ph
                 break;
             }
         }
+    }
+}
+
+// Puts in place the new files the command finished, each only while its photo is unchanged, and
+// closes the photos. Any thread.
+void InstallShare(const TExifToolCommand &command, const QList<TPhotoWrite> &photos, TWriteOutcome &outcome)
+{
+    const QSet<int> finished = FinishedWriteGroups(command.ExifToolOutput());
+    for (int i = 0; i < photos.size(); ++i) {
+        const TPhotoWrite &photo = photos.at(i);
+        QString reason;
+        if (finished.contains(i) && photo.file->Install(reason) != TGuardedPhoto::irInstalled) {
+            outcome.errors.insert(photo.path, reason);
+        }
+        photo.file->Close();
+    }
+}
+
+void ClosePhotos(const QList<TPhotoWrite> &photos)
+{
+    for (const TPhotoWrite &photo : photos) {
+        photo.file->Close();
     }
 }
 
@@ -95,41 +119,18 @@ QStringList PathsOf(const QList<TPhotoWrite> &photos)
     return paths;
 }
 
-// Temporary files ExifTool left beside photos of the write.
-QStringList LeftoverTemporaryFiles(const QList<TPhotoWrite> &photos)
+QString ProblemsMessage(const QList<TWriteProblem> &problems)
 {
-    QStringList leftovers;
-    for (const TPhotoWrite &photo : photos) {
-        const QString temporary = ExifToolTemporaryFile(photo.target);
-        if (QFileInfo(temporary).exists() || QFileInfo(temporary).isSymLink()) {
-            leftovers.append(temporary);
-        }
+    if (problems.isEmpty()) {
+        return QString();
     }
-    return leftovers;
-}
-
-QString ProblemsMessage(const QList<TWriteProblem> &problems, const QStringList &leftovers)
-{
-    QString text;
-    if (!problems.isEmpty()) {
-        QStringList lines;
-        for (const TWriteProblem &problem : problems) {
-            lines.append(problem.reason.isEmpty() ? problem.path
-                                                  : QStringLiteral("%1 (%2)").arg(problem.path, problem.reason));
-        }
-        text = QStringLiteral("ExifTool could not update these files; they keep their old keywords:\n")
-               + PathListText(lines);
+    QStringList lines;
+    for (const TWriteProblem &problem : problems) {
+        lines.append(problem.reason.isEmpty() ? problem.path
+                                              : QStringLiteral("%1 (%2)").arg(problem.path, problem.reason));
     }
-    if (!leftovers.isEmpty()) {
-        if (!text.isEmpty()) {
-            text += QStringLiteral("\n\n");
-        }
-        text += QStringLiteral("ExifTool left these temporary files beside the photos, and no keyword can be written "
-                               "to those photos while they are there. If no other program is writing the photos, "
-                               "delete these files and try again:\n")
-                + PathListText(leftovers);
-    }
-    return text;
+    return QStringLiteral("ExifTool could not update these files; they keep their old keywords:\n")
+           + PathListText(lines);
 }
 
 // Gives photos whose write never started what they held before: their files did not change.
@@ -176,7 +177,7 @@ void FinishWrite(TFileSet &fileSet, const QList<TPhotoWrite> &photos, QList<TWri
     for (const TWriteProblem &problem : std::as_const(problems)) {
         report.Failed.append(problem.path);
     }
-    const QString message = ProblemsMessage(problems, outcome.leftovers);
+    const QString message = ProblemsMessage(problems);
     if (!message.isEmpty()) {
         ShowMessage(message);
     }
@@ -185,10 +186,11 @@ void FinishWrite(TFileSet &fileSet, const QList<TPhotoWrite> &photos, QList<TWri
     }
 }
 
-// Builds the group of a selected photo that can be written, or notes why it cannot.
+// Opens a selected photo that can be written and builds its group, or notes why it cannot. A photo
+// that no longer is what its record was read from is left alone and read again after the run.
 void AddPhotoToShare(TWriteShare &share, QList<TWriteProblem> &problems, TFileInfo &fileInfo,
                      const QStringList &keywordsToChangeList, TKeywordOperation ko, bool preserveFileDateTime,
-                     TXmpWriteOptions xmp)
+                     TXmpWriteOptions xmp, const QString &linkFolder)
 {
     QString target;
     const QString obstacle = WriteObstacle(fileInfo, target);
@@ -198,11 +200,18 @@ void AddPhotoToShare(TWriteShare &share, QList<TWriteProblem> &problems, TFileIn
     }
     TPhotoWrite photo;
     photo.path = fileInfo.JpgFullName;
-    photo.target = target;
+    photo.file = std::make_shared<TGuardedPhoto>();
+    QString reason;
+    if (!photo.file->Open(fileInfo.JpgFullName, target, fileInfo.Identity, linkFolder, reason)) {
+        problems.append({fileInfo.JpgFullName, reason});
+        share.changed.append(fileInfo.JpgFullName);
+        return;
+    }
     photo.oldKeywords = fileInfo.KeywordList;
     photo.oldEncodeFlagMissing = fileInfo.IsEncodeFlagMissing;
     photo.oldXmp = fileInfo.Xmp;
-    share.arguments.append(BuildArgumentGroup(fileInfo, keywordsToChangeList, ko, preserveFileDateTime, target, xmp));
+    const TWriteFiles files{photo.file->Source(), photo.file->Output(), int(share.photos.size())};
+    share.arguments.append(BuildArgumentGroup(fileInfo, keywordsToChangeList, ko, preserveFileDateTime, files, xmp));
     photo.newKeywords = fileInfo.KeywordList;
     share.photos.append(photo);
 }
@@ -223,6 +232,13 @@ std::unique_ptr<TExifToolCommand> PrepareCommand(TWriteShare &share, const QStri
                                                       share.argumentFile, int(share.photos.size()));
     // One group per photo: a stop between two groups leaves every photo whole, written or not.
     command->SetStoppable(true);
+    QList<int> descriptors;
+    for (const TPhotoWrite &photo : std::as_const(share.photos)) {
+        descriptors.append(photo.file->Descriptors());
+    }
+    command->setChildDescriptors(descriptors);
+    // Until it takes the photo's place, the new file is readable by nobody else, whatever the folder.
+    command->setPrivateFiles(true);
     return command;
 }
 
@@ -271,28 +287,33 @@ void WriteInBackground(TFileSet &fileSet, const QList<TFileInfo *> &targets, con
                        TKeywordOperation ko, bool preserveFileDateTime, TXmpWriteOptions xmp,
                        std::shared_ptr<TKeywordWriteLock> lock, TKeywordWriteDone done)
 {
+    const QString folder = ArgumentFileFolder();
     TWriteShare share;
     QList<TWriteProblem> problems;
     for (TFileInfo *fileInfo : targets) {
-        AddPhotoToShare(share, problems, *fileInfo, keywordsToChangeList, ko, preserveFileDateTime, xmp);
+        AddPhotoToShare(share, problems, *fileInfo, keywordsToChangeList, ko, preserveFileDateTime, xmp, folder);
     }
     if (share.photos.isEmpty()) {
-        FinishWrite(fileSet, {}, problems, {}, done);
+        TWriteOutcome outcome;
+        if (!share.changed.isEmpty()) {
+            outcome.readBack = ReadKeywordRows(share.changed);
+        }
+        FinishWrite(fileSet, {}, problems, outcome, done);
         return;
     }
-    const QString folder = ArgumentFileFolder();
     std::unique_ptr<TExifToolCommand> command = PrepareCommand(share, folder);
     bool started = false;
     if (command) {
         const QList<TPhotoWrite> photos = share.photos;
+        const QStringList readBack = PathsOf(photos) + share.changed;
         auto outcome = std::make_shared<TWriteOutcome>();
         TBackgroundFollowUp followUp;
-        // The read-back runs on the worker while the runner still counts as busy and the lock is
-        // held: the files it reads cannot be touched by another write meanwhile.
-        followUp.afterRun = [photos, folder, outcome, lock, xmp](TExifToolCommand &command) {
+        // The new files are put in place and read back on the worker while the runner still counts
+        // as busy and the lock is held: no other write can touch the photos meanwhile.
+        followUp.afterRun = [photos, readBack, folder, outcome, lock, xmp](TExifToolCommand &command) {
             CollectErrors(command, photos, *outcome);
-            outcome->readBack = ReadKeywordRowsInThisThread(PathsOf(photos), folder, xmp.InStep);
-            outcome->leftovers = LeftoverTemporaryFiles(photos);
+            InstallShare(command, photos, *outcome);
+            outcome->readBack = ReadKeywordRowsInThisThread(readBack, folder, xmp.InStep);
             lock->Release();
         };
         followUp.onFinished = [&fileSet, photos, problems, outcome, done](TExifToolCommand &) {
@@ -302,10 +323,23 @@ void WriteInBackground(TFileSet &fileSet, const QList<TFileInfo *> &targets, con
     }
     if (!started) {
         QFile::remove(share.argumentFile);
+        ClosePhotos(share.photos);
         ShowMessage(FailedToStartText());
         RestorePhotos(fileSet, share.photos, problems);
-        FinishWrite(fileSet, {}, problems, {}, done);
+        TWriteOutcome outcome;
+        if (!share.changed.isEmpty()) {
+            outcome.readBack = ReadKeywordRows(share.changed);
+        }
+        FinishWrite(fileSet, {}, problems, outcome, done);
     }
+}
+
+// How many photos a parallel write holds open at once: each takes its file and its folder, and the
+// program keeps a reserve for everything else it has open.
+int PhotosPerRound()
+{
+    constexpr qint64 kReservedFiles = 256;
+    return int(std::clamp<qint64>((OpenFileLimit() - kReservedFiles) / 2, kSingleProcessFiles, 1 << 20));
 }
 
 void WriteInParallel(TFileSet &fileSet, const QList<TFileInfo *> &targets, const QStringList &keywordsToChangeList,
@@ -313,45 +347,55 @@ void WriteInParallel(TFileSet &fileSet, const QList<TFileInfo *> &targets, const
                      const TKeywordWriteDone &done)
 {
     const int shareCount = std::max(1, QThread::idealThreadCount());
-    std::vector<TWriteShare> shares(static_cast<std::size_t>(shareCount));
-    QList<TWriteProblem> problems;
-    for (int k = 0; k < targets.size(); ++k) {
-        AddPhotoToShare(shares[std::size_t(k % shareCount)], problems, *targets.at(k), keywordsToChangeList, ko,
-                        preserveFileDateTime, xmp);
-    }
-
+    const int perRound = PhotosPerRound();
     const QString folder = ArgumentFileFolder();
-    std::vector<std::unique_ptr<TExifToolCommand>> commands(shares.size());
-    QList<TExifToolCommand *> batch;
-    for (std::size_t i = 0; i < shares.size(); ++i) {
-        if (!shares[i].photos.isEmpty()) {
-            commands[i] = PrepareCommand(shares[i], folder);
-            if (commands[i]) {
-                batch.append(commands[i].get());
-            }
-        }
-    }
-    RunExifToolCommands(batch, int(targets.size()), KeywordOperationCaption(ko));
+    QList<TWriteProblem> problems;
     QList<TPhotoWrite> written;
     QList<TPhotoWrite> notStarted;
+    QStringList changed;
     TWriteOutcome outcome;
-    for (std::size_t i = 0; i < shares.size(); ++i) {
-        if (!shares[i].argumentFile.isEmpty()) {
-            QFile::remove(shares[i].argumentFile);
+    // Photos are opened round by round, so a write of any size stays within the open-file limit.
+    for (qsizetype first = 0; first < targets.size(); first += perRound) {
+        const qsizetype end = std::min<qsizetype>(targets.size(), first + perRound);
+        std::vector<TWriteShare> shares(static_cast<std::size_t>(shareCount));
+        for (qsizetype k = first; k < end; ++k) {
+            AddPhotoToShare(shares[std::size_t(k % shareCount)], problems, *targets.at(k), keywordsToChangeList, ko,
+                            preserveFileDateTime, xmp, folder);
         }
-        const bool started = commands[i] && commands[i]->ExecuteResult();
-        (started ? written : notStarted).append(shares[i].photos);
-        if (started) {
-            CollectErrors(*commands[i], shares[i].photos, outcome);
+        std::vector<std::unique_ptr<TExifToolCommand>> commands(shares.size());
+        QList<TExifToolCommand *> batch;
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            changed.append(shares[i].changed);
+            if (!shares[i].photos.isEmpty()) {
+                commands[i] = PrepareCommand(shares[i], folder);
+                if (commands[i]) {
+                    batch.append(commands[i].get());
+                }
+            }
+        }
+        RunExifToolCommands(batch, int(targets.size()), KeywordOperationCaption(ko), int(first));
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            if (!shares[i].argumentFile.isEmpty()) {
+                QFile::remove(shares[i].argumentFile);
+            }
+            const bool started = commands[i] && commands[i]->ExecuteResult();
+            if (started) {
+                CollectErrors(*commands[i], shares[i].photos, outcome);
+                InstallShare(*commands[i], shares[i].photos, outcome);
+                written.append(shares[i].photos);
+            } else {
+                ClosePhotos(shares[i].photos);
+                notStarted.append(shares[i].photos);
+            }
         }
     }
     if (!notStarted.isEmpty()) {
         ShowMessage(FailedToStartText());
         RestorePhotos(fileSet, notStarted, problems);
     }
-    if (!written.isEmpty()) {
-        outcome.readBack = ReadKeywordRows(PathsOf(written));
-        outcome.leftovers = LeftoverTemporaryFiles(written);
+    const QStringList readBack = PathsOf(written) + changed;
+    if (!readBack.isEmpty()) {
+        outcome.readBack = ReadKeywordRows(readBack);
     }
     FinishWrite(fileSet, written, problems, outcome, done);
 }

@@ -29,10 +29,13 @@ using TKeywordWriteDone = std::function<void(const TKeywordWriteReport &)>;
 // (ConfirmDeletion). Holds the keyword write lock of all the user's processes from before the
 // photos are checked until their files have been read back. A photo whose file changed since it
 // was read, or that was never read, is read again first; a photo that still cannot be read, is
-// read-only, or has ExifTool's temporary file beside it, is left alone. Up to 16 photos are written
-// in the background and the call returns at once; more are written in parallel and the call
-// returns when they are done. Every written photo is read back: its record shows what the file
-// holds, and the user is told once which photos were not changed and why. done, when given, hears
+// read-only, is a link another user made, or has ExifTool's temporary file beside it, is left
+// alone. ExifTool reads each photo from the file held open since it was checked and writes a new
+// file, which replaces the photo only if the photo is still, right then, the file that was read;
+// a photo changed or swapped meanwhile is left alone. Up to 16 photos are written in the
+// background and the call returns at once; more are written in parallel and the call returns when
+// they are done. Every photo of the write is read back: its record shows what the file holds, and
+// the user is told once which photos were not changed and why. done, when given, hears
 // the outcome on the main thread once the files have been read back (for a refused or cancelled
 // change it is not called). Main thread. The set must outlive the background write
 // (WaitForExifToolIdle before destroying it); the main window's set does.

@@ -295,7 +295,7 @@ TEST_F(BoundaryTest, HostileNamesAndKeywordsChangeOnlyTheSelectedPhotosKeywords)
         const TRawIptc after = ReadRawIptc(selected);
         EXPECT_EQ(Sorted(after.Keywords), Sorted(expected));
         EXPECT_EQ(after.CodedCharacterSet, QByteArray("\x1b%G"));
-        EXPECT_TRUE(FilesNamed(folder, {"_original", "_exiftool_tmp"}).isEmpty());
+        EXPECT_TRUE(FilesNamed(folder, {"_original", "_exiftool_tmp", ".tmp"}).isEmpty());
         EXPECT_EQ(photo->KeywordList.Count(), c.keywords.size() + 1);
     }
     EXPECT_TRUE(argumentFilesLeft().isEmpty()) << argumentFilesLeft().join('|').toStdString();
@@ -346,7 +346,7 @@ TEST_F(BoundaryTest, PhotoReachedThroughALinkIsWrittenAtItsTarget)
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(target).canonicalFilePath());
     EXPECT_EQ(ReadRawIptc(target).Keywords, QList<QByteArray>{"Linked"});
     EXPECT_EQ(fileSet.FilesAll(0)->KeywordList.Strings(), QStringList{"Linked"});
-    EXPECT_TRUE(FilesNamed(fTemp.path(), {"_original", "_exiftool_tmp"}).isEmpty());
+    EXPECT_TRUE(FilesNamed(fTemp.path(), {"_original", "_exiftool_tmp", ".tmp"}).isEmpty());
 }
 
 // Photo paths are the identity of records, thumbnails and recent folders: a folder given relative
@@ -426,7 +426,7 @@ TEST_F(BoundaryTest, PhotosAWriteCannotReachAreNamedAndKeepTheirBytes)
         bytes.append(test::readFile(p));
     }
     // A write runs its first photo's group and then dies.
-    SetExifToolPath(makeWrapper(QStringLiteral("if [ \"$1\" = -@ ] && grep -q -- -overwrite_original \"$2\"; then\n"
+    SetExifToolPath(makeWrapper(QStringLiteral("if [ \"$1\" = -@ ] && grep -q -- ^-echo3 \"$2\"; then\n"
                                                "  awk '{ print } /^-execute/ { exit }' \"$2\" > \"$2.cut\"\n"
                                                "  \"$real\" -@ \"$2.cut\"; rm -f \"$2.cut\"; kill -9 $$\n"
                                                "fi\n"

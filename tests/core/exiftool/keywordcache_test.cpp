@@ -51,6 +51,7 @@ TEST(KeywordCacheFile, KeepsEveryFieldOfEveryRowExactly)
                       {"Cities|\u0141\u00f3d\u017a"},
                       {"P/Sky"},
                       {"Sky", "Paris"}};
+    withXmp[1].Identity.IsLink = true;
     QList<TKeywordRow> back;
     ASSERT_TRUE(ParseKeywordRecords(SerializeKeywordRecords(folder, withXmp), folder, back));
     ASSERT_EQ(back.size(), rows.size());
@@ -59,7 +60,7 @@ TEST(KeywordCacheFile, KeepsEveryFieldOfEveryRowExactly)
         EXPECT_EQ(back[i].Keywords, rows[i].Keywords);
         EXPECT_EQ(back[i].Orientation, rows[i].Orientation);
         EXPECT_EQ(back[i].EncodeFlagMissing, rows[i].EncodeFlagMissing);
-        EXPECT_TRUE(back[i].Identity == rows[i].Identity) << i;
+        EXPECT_TRUE(back[i].Identity == withXmp[i].Identity) << i;
         EXPECT_EQ(back[i].XmpInStep, withXmp[i].XmpInStep);
         EXPECT_TRUE(back[i].Xmp == withXmp[i].Xmp) << i;
         EXPECT_EQ(back[i].Identity.ChangedNs, rows[i].Identity.ChangedNs);

@@ -12,6 +12,12 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orvane {
 namespace {
 
@@ -265,10 +271,20 @@ TEST_F(KeywordReaderTest, StaleArgumentFilesAreRemoved)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
+    // The links a write hands photos to ExifTool by: judged by their own age, though they dangle.
+    const QString oldLink = QString(old).replace(QStringLiteral(".txt"), QStringLiteral(".jpg"));
+    const QString freshLink = QString(fresh).replace(QStringLiteral(".txt"), QStringLiteral(".jpg"));
+    for (const QString &link : {oldLink, freshLink}) {
+        ASSERT_EQ(::symlink("/proc/self/fd/9999", QFile::encodeName(link).constData()), 0);
+    }
+    const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(oldLink).constData(), hourAgo, AT_SYMLINK_NOFOLLOW), 0);
     RemoveStaleArgumentFiles(folder);
     EXPECT_FALSE(QFile::exists(old));
     EXPECT_TRUE(QFile::exists(fresh));
     EXPECT_TRUE(QFile::exists(other));
+    EXPECT_FALSE(QFileInfo(oldLink).isSymLink());
+    EXPECT_TRUE(QFileInfo(freshLink).isSymLink());
 }
 
 // Photos whose paths and keywords are awkward, tagged by exiftool itself; read back by PopulateKeywords.

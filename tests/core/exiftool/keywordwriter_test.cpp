@@ -4,11 +4,16 @@
 #include "core/exiftool/keywordwriter.h"
 #include "core/session/keywordchange.h"
 #include "exiftoolfixture.h"
+#include "support/testfolders.h"
 
 #include <QDateTime>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -81,22 +86,40 @@ TEST(BuildArgumentGroup, WritesTheLinesOfOnePhoto)
     TFileInfo photo(QStringLiteral("/p/a b.jpg"));
     photo.KeywordList.AddStrings(QStringList{"Tree", "Smith, John"});
     photo.IsEncodeFlagMissing = true;
-    const QStringList first = BuildArgumentGroup(photo, {"say \"hi\""}, koAddAppend, true, "/real/a b.jpg");
-    EXPECT_EQ(first,
-              (QStringList{"-progress", "-overwrite_original", "-preserve", "-CodedCharacterSet=UTF8", "-charset",
-                           "filename=utf8", "-charset", "IPTC=utf8", "-IPTC:Keywords=say \"hi\"",
-                           "-IPTC:Keywords=Smith, John", "-IPTC:Keywords=Tree", "/real/a b.jpg", "-execute", ""}));
+    const TWriteFiles files{"/cache/{L}.jpg", "/proc/self/fd/7/.orvane-{O}.tmp", 3};
+    const QStringList first = BuildArgumentGroup(photo, {"say \"hi\""}, koAddAppend, true, files);
+    EXPECT_EQ(first, (QStringList{"-progress", "-preserve", "-CodedCharacterSet=UTF8", "-charset", "filename=utf8",
+                                  "-charset", "IPTC=utf8", "-IPTC:Keywords=say \"hi\"", "-IPTC:Keywords=Smith, John",
+                                  "-IPTC:Keywords=Tree", "-o", "/proc/self/fd/7/.orvane-{O}.tmp", "/cache/{L}.jpg",
+                                  "-echo3", "{written 3 ${status}}", "-execute", ""}));
     EXPECT_FALSE(photo.IsEncodeFlagMissing);
 
     // The character set is recorded on the first write only; without preserve there is no -preserve.
-    const QStringList second = BuildArgumentGroup(photo, {}, koDeleteAll, false);
-    EXPECT_EQ(second, (QStringList{"-progress", "-overwrite_original", "-charset", "filename=utf8", "-charset",
-                                   "IPTC=utf8", "-IPTC:Keywords=", "/p/a b.jpg", "-execute", ""}));
+    const QStringList second = BuildArgumentGroup(photo, {}, koDeleteAll, false, files);
+    EXPECT_EQ(second, (QStringList{"-progress", "-charset", "filename=utf8", "-charset", "IPTC=utf8",
+                                   "-IPTC:Keywords=", "-o", "/proc/self/fd/7/.orvane-{O}.tmp", "/cache/{L}.jpg",
+                                   "-echo3", "{written 3 ${status}}", "-execute", ""}));
     EXPECT_TRUE(photo.KeywordList.IsEmpty());
 
     // A keyword the photo already holds beyond 64 bytes is written whole (-m keeps ExifTool from cutting it).
     photo.KeywordList.Add(QString(65, QLatin1Char('x')));
-    EXPECT_TRUE(BuildArgumentGroup(photo, {"New"}, koAddAppend, false).contains("-m"));
+    EXPECT_TRUE(BuildArgumentGroup(photo, {"New"}, koAddAppend, false, files).contains("-m"));
+}
+
+// Only a group ExifTool ended with status 0 has a whole new file; errors (1), failed conditions (2)
+// and groups never reached have none.
+TEST(FinishedWriteGroups, TakesOnlyGroupsThatEndedWell)
+{
+    const QStringList output{"======== /c/{A}.jpg [1/1]",
+                             "    1 image files created",
+                             "{written 0 0}",
+                             "    1 files weren't updated due to errors",
+                             "{written 1 1}",
+                             "{written 2 2}",
+                             "{written 4 0} ",
+                             "x{written 5 0}",
+                             "{written 12 0}"};
+    EXPECT_EQ(FinishedWriteGroups(output), (QSet<int>{0, 12}));
 }
 
 TEST(UnstorableKeywords, RefusesWhatIptcCannotHold)
@@ -412,6 +435,223 @@ TEST_F(KeywordWriterTest, SeventeenPhotosAreWrittenInParallelBeforeTheCallReturn
     EXPECT_TRUE(fPrompter.messages.first().contains(locked));
     EXPECT_TRUE(fPrompter.messages.first().contains(text));
     EXPECT_TRUE(argumentFilesLeft().isEmpty());
+}
+
+// Files a write leaves in a folder besides the photos: ExifTool's and the program's own.
+QStringList StrayWriteFiles(const QString &folder)
+{
+    QStringList stray;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.startsWith(QLatin1String(".orvane-")) || name.endsWith(QLatin1String("_exiftool_tmp"))
+            || name.endsWith(QLatin1String("_original"))) {
+            stray.append(name);
+        }
+    }
+    return stray;
+}
+
+qint64 ModifiedSeconds(const QString &file)
+{
+    return QFileInfo(file).lastModified().toSecsSinceEpoch();
+}
+
+// A photo swapped or changed after the write opened it, while ExifTool works on the batch, with
+// its size and modification time as before, so only its inode or status-change time tells. It is
+// left alone, read again and named; the others are written. ExifTool makes the change itself, from
+// its -if hook, so it falls between the opening and the installing every time.
+TEST_F(KeywordWriterTest, PhotoChangedWhileBeingWrittenIsLeftAloneReadAgainAndNamed)
+{
+    enum TChange { Replaced, RewrittenInPlace, SwappedForLink };
+    constexpr qint64 kForgedTime = 1500000000;
+    for (const TChange change : {Replaced, RewrittenInPlace, SwappedForLink}) {
+        for (const int count : {3, 17}) {
+            SCOPED_TRACE(testing::Message() << "change " << change << ", " << count << " photos");
+            const QString folder = QStringLiteral("changed%1_%2/").arg(int(change)).arg(count);
+            const QString spare = path(folder + QStringLiteral("spare/"));
+            QStringList names;
+            for (int i = 0; i < count; ++i) {
+                names.append(folder + QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+            }
+            TFileSet fileSet;
+            const QStringList paths = makeSelectedSet(fileSet, names);
+            const QString victim = paths.at(1);
+            RunExifTool(QStringList{"-q", "-overwrite_original", "-IPTC:Keywords=Old"} + paths);
+            // The same photo with a keyword of the same length: the same size.
+            QDir().mkpath(spare);
+            const QString replacement = spare + QStringLiteral("replacement.jpg");
+            ASSERT_TRUE(QFile::copy(victim, replacement));
+            RunExifTool({"-q", "-overwrite_original", "-IPTC:Keywords=Swp", replacement});
+            ASSERT_EQ(QFileInfo(replacement).size(), QFileInfo(victim).size());
+            const QString elsewhere = makePhoto(folder + QStringLiteral("spare/elsewhere.jpg"));
+            RunExifTool({"-q", "-overwrite_original", "-IPTC:Keywords=Elsewhere", elsewhere});
+            const QString link = spare + QStringLiteral("link.jpg");
+            ASSERT_TRUE(QFile::link(elsewhere, link));
+            for (const QString &file : {victim, replacement}) {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(
+                    f.setFileTime(QDateTime::fromSecsSinceEpoch(kForgedTime), QFileDevice::FileModificationTime));
+            }
+            const QByteArray replacementBytes = test::readFile(replacement);
+            const QByteArray elsewhereBytes = test::readFile(elsewhere);
+            PopulateKeywords(fileSet);
+
+            const QString flag = spare + QStringLiteral("flag");
+            ASSERT_TRUE(test::writeFile(flag, "x"));
+            QString action;
+            switch (change) {
+            case Replaced:
+                action = QStringLiteral("rename q{%1}, q{%2}").arg(replacement, victim);
+                break;
+            case RewrittenInPlace: // cp writes into the existing file: the inode stays
+                action = QStringLiteral("system q{cp}, q{%1}, q{%2}; utime %3, %3, q{%2}")
+                             .arg(replacement, victim)
+                             .arg(kForgedTime);
+                break;
+            case SwappedForLink:
+                action = QStringLiteral("rename q{%1}, q{%2}").arg(link, victim);
+                break;
+            }
+            SetExtraExifToolArgumentsForTests({QStringLiteral("-common_args"), QStringLiteral("-if"),
+                                               QStringLiteral("if (unlink q{%1}) { %2 } 1").arg(flag, action)});
+            fPrompter.messages.clear();
+            TKeywordWriteReport report;
+            ChangeKeywordsInSelectedFiles(fileSet, {QStringLiteral("New")}, koAddAppend,
+                                          [&report](const TKeywordWriteReport &r) { report = r; });
+            WaitForExifToolIdle();
+            SetExtraExifToolArgumentsForTests({});
+            ASSERT_FALSE(QFile::exists(flag)) << "the change was never made";
+
+            EXPECT_EQ(report.Failed, QStringList{victim});
+            EXPECT_EQ(report.Written, count - 1);
+            ASSERT_EQ(fPrompter.messages.size(), 1);
+            EXPECT_TRUE(fPrompter.messages.first().contains(
+                victim + QStringLiteral(" (it changed while it was being written)")))
+                << fPrompter.messages.first().toStdString();
+            const TFileInfo *record = fileSet.FilesAll(1);
+            ASSERT_EQ(record->JpgFullName, victim);
+            if (change == SwappedForLink) {
+                EXPECT_TRUE(QFileInfo(victim).isSymLink());
+                EXPECT_EQ(test::readFile(elsewhere), elsewhereBytes);
+                EXPECT_EQ(record->KeywordList.Strings(), QStringList{"Elsewhere"});
+            } else {
+                EXPECT_EQ(test::readFile(victim), replacementBytes);
+                EXPECT_EQ(record->KeywordList.Strings(), QStringList{"Swp"});
+            }
+            for (int i = 0; i < count; ++i) {
+                if (i != 1) {
+                    EXPECT_EQ(ReadKeywordsWithExifTool(paths.at(i)), (QStringList{"New", "Old"})) << i;
+                    EXPECT_EQ(fileSet.FilesAll(i)->KeywordList.Strings(), (QStringList{"New", "Old"})) << i;
+                }
+            }
+            EXPECT_TRUE(StrayWriteFiles(path(folder)).isEmpty())
+                << StrayWriteFiles(path(folder)).join('|').toStdString();
+            EXPECT_TRUE(argumentFilesLeft().isEmpty()) << argumentFilesLeft().join('|').toStdString();
+        }
+    }
+}
+
+// The new file takes the photo's place as ExifTool's own replacement did: the same permission
+// bits, owner and group (where the user may set them) and modification time. A name too long for
+// ExifTool's temporary name beside it (250 bytes) is no obstacle.
+TEST_F(KeywordWriterTest, NewFileKeepsThePhotosModeOwnerTimeAndName)
+{
+    TFileSet fileSet;
+    const QString longName = QString(246, QLatin1Char('n')) + QStringLiteral(".jpg");
+    const QStringList paths = makeSelectedSet(fileSet, {QStringLiteral("mode.jpg"), longName});
+    const bool root = ::geteuid() == 0;
+    ASSERT_TRUE(test::setMode(paths.at(0), 0640));
+    ASSERT_TRUE(test::setMode(paths.at(1), 0604));
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(paths.at(0)).constData(), 12345, 23456), 0);
+    }
+    struct stat before[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        QFile f(paths.at(i));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(1500000000), QFileDevice::FileModificationTime));
+        f.close();
+        ASSERT_EQ(::stat(QFile::encodeName(paths.at(i)).constData(), &before[i]), 0);
+    }
+    TKeywordWriteReport report;
+    ChangeKeywordsInSelectedFiles(fileSet, {QStringLiteral("New")}, koAddAppend,
+                                  [&report](const TKeywordWriteReport &r) { report = r; });
+    WaitForExifToolIdle();
+    EXPECT_EQ(report.Written, 2);
+    EXPECT_TRUE(fPrompter.messages.isEmpty()) << fPrompter.messages.join('|').toStdString();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        struct stat after = {};
+        ASSERT_EQ(::stat(QFile::encodeName(paths.at(i)).constData(), &after), 0);
+        EXPECT_NE(after.st_ino, before[i].st_ino);
+        EXPECT_EQ(after.st_mode, before[i].st_mode);
+        EXPECT_EQ(after.st_uid, before[i].st_uid);
+        EXPECT_EQ(after.st_gid, before[i].st_gid);
+        EXPECT_EQ(ModifiedSeconds(paths.at(i)), 1500000000);
+        EXPECT_EQ(ReadKeywordsWithExifTool(paths.at(i)), QStringList{"New"});
+    }
+    EXPECT_TRUE(StrayWriteFiles(fTemp.path()).isEmpty()) << StrayWriteFiles(fTemp.path()).join('|').toStdString();
+    EXPECT_TRUE(argumentFilesLeft().isEmpty());
+}
+
+// A write holds each photo and its folder open; under a low open-file limit a large write opens
+// its photos in rounds and still writes them all.
+TEST_F(KeywordWriterTest, WriteBeyondTheOpenFileLimitRunsInRounds)
+{
+    rlimit saved = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Room for rounds of 16 photos (two descriptors each) beside what is open now, not for all 50.
+    const qsizetype open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot).size();
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(open + 64);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    TFileSet fileSet;
+    QStringList names;
+    for (int i = 0; i < 50; ++i) {
+        names.append(QStringLiteral("round/r%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    const QStringList paths = makeSelectedSet(fileSet, names);
+    TKeywordWriteReport report;
+    ChangeKeywordsInSelectedFiles(fileSet, {QStringLiteral("New")}, koAddAppend,
+                                  [&report](const TKeywordWriteReport &r) { report = r; });
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(report.Written, 50);
+    EXPECT_TRUE(fPrompter.messages.isEmpty()) << fPrompter.messages.join('|').toStdString();
+    const QMap<QString, QStringList> inFiles = ReadKeywordsOfFilesWithExifTool(paths);
+    for (const QString &photo : paths) {
+        EXPECT_EQ(inFiles.value(photo), QStringList{"New"}) << photo.toStdString();
+    }
+    EXPECT_TRUE(StrayWriteFiles(path(QStringLiteral("round"))).isEmpty());
+    EXPECT_TRUE(argumentFilesLeft().isEmpty());
+}
+
+// In a folder others may write, a link someone else made may lead to a photo of ours they cannot
+// read: it is never written through. (Our own links are; see the boundary tests.)
+TEST_F(KeywordWriterTest, LinkAnotherUserMadeIsNotWrittenThrough)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a link owned by another user";
+    }
+    const QString target = makePhoto(QStringLiteral("private/photo.jpg"));
+    const QString link = path(QStringLiteral("shared/photo.jpg"));
+    QDir().mkpath(path(QStringLiteral("shared")));
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 12345, 12345), 0);
+    const QByteArray bytes = test::readFile(target);
+    TFileSet fileSet;
+    fileSet.Add(link);
+    fileSet.ArrangeFilter();
+    fileSet.SelectAll();
+    TKeywordWriteReport report;
+    ChangeKeywordsInSelectedFiles(fileSet, {QStringLiteral("New")}, koAddAppend,
+                                  [&report](const TKeywordWriteReport &r) { report = r; });
+    WaitForExifToolIdle();
+    EXPECT_EQ(report.Failed, QStringList{link});
+    ASSERT_EQ(fPrompter.messages.size(), 1);
+    EXPECT_TRUE(fPrompter.messages.first().contains(link + QStringLiteral(" (it is a link another user made)")))
+        << fPrompter.messages.first().toStdString();
+    EXPECT_EQ(test::readFile(target), bytes);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 TEST_F(KeywordWriterTest, MissingExifToolIsReportedAndRecordsKeepWhatFilesHold)
