@@ -514,14 +514,19 @@ TEST_F(CliTest, ControlCharactersOfNamesReachNoTerminal)
 }
 
 // Sends signal to the whole process group of a running orvane-cli, as a terminal does for Ctrl-C,
-// once the first photo has been rewritten; returns the command's result.
+// once ExifTool is done with a photo and on the next (two of its new files beside the photos, or a
+// photo replaced already); returns the command's result.
 CliResult InterruptAfterFirstWrite(QProcess &process, const QStringList &photos, int signal)
 {
     QHash<QString, qint64> sizes;
     for (const QString &photo : photos) {
         sizes.insert(photo, QFileInfo(photo).size());
     }
+    const QDir folder = QFileInfo(photos.first()).dir();
     const auto anyWritten = [&] {
+        if (folder.entryList({QStringLiteral(".orvane-*")}, QDir::Files | QDir::Hidden).size() >= 2) {
+            return true;
+        }
         for (const QString &photo : photos) {
             if (QFileInfo(photo).size() != sizes.value(photo)) {
                 return true;

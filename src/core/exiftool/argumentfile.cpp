@@ -132,13 +132,20 @@ std::optional<QString> ArgumentFileLine(const QString &argument)
     return line;
 }
 
-bool WriteArgumentFile(const QString &fileName, const QStringList &arguments)
+bool WriteArgumentFile(const QString &fileName, const QStringList &arguments, QString *errorText)
 {
+    const auto fail = [&fileName, errorText](const QString &why) {
+        if (errorText) {
+            *errorText = QStringLiteral("its argument file could not be written in %1 (%2)")
+                             .arg(QFileInfo(fileName).absolutePath(), why);
+        }
+        return false;
+    };
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString &argument : arguments) {
         const std::optional<QString> line = ArgumentFileLine(argument);
         if (!line) {
-            return false;
+            return fail(QStringLiteral("an argument cannot be written as a line"));
         }
         bytes.append(line->toUtf8());
         bytes.append("\r\n");
@@ -147,13 +154,14 @@ bool WriteArgumentFile(const QString &fileName, const QStringList &arguments)
     QFile file(fileName);
     // NewOnly fails on any existing name, a dangling link included, so nothing planted is written.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        return false;
+        return fail(file.errorString());
     }
     const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const QString why = file.errorString();
     file.close();
     if (!written || file.error() != QFile::NoError) {
         QFile::remove(fileName);
-        return false;
+        return fail(why);
     }
     return true;
 }

@@ -34,7 +34,8 @@ std::optional<QString> ArgumentFileLine(const QString &argument);
 // Creates the file exclusively (mode 0600, never through an existing name or link) and writes one
 // line per argument; false when it could not be written or an argument has no line (nothing is
 // left behind then).
-bool WriteArgumentFile(const QString &fileName, const QStringList &arguments);
+// errorText, when given, receives why the file could not be written, naming its folder.
+bool WriteArgumentFile(const QString &fileName, const QStringList &arguments, QString *errorText = nullptr);
 
 // Splits arguments into those an argument file carries and, in order, the groups that must go on
 // the command line after it. A group is a run of arguments that ends with "-execute" (or the end);

@@ -17,6 +17,8 @@ namespace {
 QMutex gPathMutex;
 QString gExifToolPath;
 bool gPathSet = false;
+// The user was told that the ExifTool of gExifToolPath is missing.
+bool gMissingTold = false;
 
 } // namespace
 
@@ -35,6 +37,7 @@ void SetExifToolPath(const QString &path)
     QMutexLocker locker(&gPathMutex);
     gExifToolPath = path;
     gPathSet = true;
+    gMissingTold = false;
 }
 
 QString ExifToolBesideProgram()
@@ -61,13 +64,40 @@ bool InitExifToolPath()
     }
     const QString beside = ExifToolBesideProgram();
     SetExifToolPath(beside);
-    ShowMessage(MissingExifToolWarning(beside));
+    const QString message = ExifToolFailureMessage(QString());
+    if (!message.isEmpty()) {
+        ShowMessage(message);
+    }
     return false;
 }
 
 QString MissingExifToolWarning(const QString &path)
 {
-    return QStringLiteral("Warn!\r\nFile \"%1\" does not exist.\r\nThis file is needed to process Keywords.").arg(path);
+    return QStringLiteral("ExifTool is not installed, so no keyword can be read or written. Install the package "
+                          "libimage-exiftool-perl (for example: sudo apt install libimage-exiftool-perl) and "
+                          "start again.\nLooked for %1 and for exiftool on the PATH.")
+        .arg(path);
+}
+
+bool ExifToolAvailable()
+{
+    const QFileInfo info(ExifToolPath());
+    return info.isFile() && info.isExecutable();
+}
+
+QString ExifToolFailureMessage(const QString &reason)
+{
+    if (!ExifToolAvailable()) {
+        const QString path = ExifToolPath();
+        QMutexLocker locker(&gPathMutex);
+        if (gMissingTold) {
+            return QString();
+        }
+        gMissingTold = true;
+        return MissingExifToolWarning(path);
+    }
+    return QStringLiteral("ExifTool could not be run: %1.")
+        .arg(reason.isEmpty() ? QStringLiteral("the program %1 could not be started").arg(ExifToolPath()) : reason);
 }
 
 } // namespace orvane

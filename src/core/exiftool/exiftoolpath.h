@@ -18,11 +18,18 @@ QString ExifToolBesideProgram();
 QString LocateExifTool();
 
 // The start-up check: sets ExifToolPath to LocateExifTool and returns true when it found one.
-// When there is none, ExifToolPath becomes the path beside the program (so every run reports
-// "Execute ExifTool.exe failed.") and the user is warned with MissingExifToolWarning once.
+// When there is none, ExifToolPath becomes the path beside the program and the user is told once,
+// with MissingExifToolWarning, what to install.
 bool InitExifToolPath();
 
-// "Warn!", a line naming the missing file, and what it is needed for.
+// That ExifTool is not installed, which package to install, and where it was looked for.
 QString MissingExifToolWarning(const QString &path);
+
+// Whether ExifToolPath names a program that can be run.
+bool ExifToolAvailable();
+// What to tell the user when an ExifTool run could not even start, reason saying why (the argument
+// file could not be written, say). Where ExifTool is missing: MissingExifToolWarning, but only the
+// first time for the ExifToolPath set, empty after that (the user was told, once is enough).
+QString ExifToolFailureMessage(const QString &reason);
 
 } // namespace orvane

@@ -13,6 +13,7 @@
 
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/exiftoolcommand.h"
+#include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/keywordcache.h"
 #include "core/model/keywordtext.h"
 #include "core/model/visibletext.h"
@@ -73,6 +74,8 @@ struct TReadShare
     QString argumentFile;
     QStringList tail;
     std::unique_ptr<TExifToolCommand> command;
+    // Why the command could not be prepared.
+    QString failure;
 };
 
 // Writes the share's argument file and makes its command; false when the file could not be written.
@@ -88,7 +91,7 @@ bool PrepareShare(TReadShare &share, const QString &folder)
         (ArgumentFileLine(path) ? inFile : share.tail).append(path);
     }
     share.argumentFile = NewArgumentFileName(folder);
-    if (!WriteArgumentFile(share.argumentFile, inFile)) {
+    if (!WriteArgumentFile(share.argumentFile, inFile, &share.failure)) {
         return false;
     }
     share.command = std::make_unique<TExifToolCommand>(KeywordReadArguments(share.argumentFile) + share.tail,
@@ -170,6 +173,7 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths)
     const bool xmpInStep = Settings().KeepXmpInStep();
     QList<TExifToolCommand *> batch;
     bool allPrepared = true;
+    QString failure;
     for (TReadShare &share : shares) {
         share.xmpInStep = xmpInStep;
         if (share.paths.isEmpty()) {
@@ -177,6 +181,7 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths)
         }
         if (!PrepareShare(share, folder)) {
             allPrepared = false;
+            failure = share.failure;
             continue;
         }
         batch.append(share.command.get());
@@ -184,7 +189,10 @@ TKeywordReadResult ReadKeywordRows(const QStringList &paths)
 
     const bool started = RunExifToolCommands(batch, int(paths.size()), QStringLiteral("Load keywords from files..."));
     if (!started || !allPrepared) {
-        ShowMessage(QStringLiteral("Execute ExifTool.exe failed."));
+        const QString message = ExifToolFailureMessage(failure);
+        if (!message.isEmpty()) {
+            ShowMessage(message);
+        }
     }
     for (const TReadShare &share : shares) {
         CollectShare(share, result);
@@ -412,7 +420,8 @@ void PopulateKeywords(TFileSet &fileSet, bool readAll)
     }
     const TKeywordReadResult result = ReadKeywordRows(paths);
     ApplyKeywordRows(fileSet, result);
-    if (!result.Unread.isEmpty()) {
+    // Without ExifTool no photo can be read, which the user has been told already.
+    if (!result.Unread.isEmpty() && ExifToolAvailable()) {
         ShowMessage(UnreadFilesMessage(result.Unread));
     }
 }
@@ -424,7 +433,7 @@ TKwStringList GetKeywordsOfFiles(const QStringList &paths)
     for (const TKeywordRow &row : result.Rows) {
         keywords.AddStrings(row.Keywords);
     }
-    if (!result.Unread.isEmpty()) {
+    if (!result.Unread.isEmpty() && ExifToolAvailable()) {
         ShowMessage(UnreadFilesMessage(result.Unread));
     }
     return keywords;

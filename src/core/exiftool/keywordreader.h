@@ -45,7 +45,7 @@ struct TKeywordReadResult
 };
 
 // Reads the photos, by one process for up to 16 paths and otherwise by one process per logical
-// processor, the paths dealt round-robin. Tells the user "Execute ExifTool.exe failed." when a
+// processor, the paths dealt round-robin. Tells the user (ExifToolFailureMessage) when a
 // process could not be started. Main thread.
 TKeywordReadResult ReadKeywordRows(const QStringList &paths);
 

@@ -3,6 +3,7 @@
 
 #include "core/exiftool/argumentfile.h"
 #include "core/exiftool/exiftoolcommand.h"
+#include "core/exiftool/exiftoolpath.h"
 #include "core/exiftool/guardedphoto.h"
 #include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
@@ -45,6 +46,8 @@ struct TWriteShare
     // Photos left alone before the run because they changed since they were read: read again
     // afterwards, with the photos written.
     QStringList changed;
+    // Why the command could not be prepared.
+    QString failure;
 };
 
 // A photo that was not changed, and why (empty when only ExifTool knows).
@@ -103,10 +106,14 @@ void ClosePhotos(const QList<TPhotoWrite> &photos)
     }
 }
 
-const QString &FailedToStartText()
+// Tells the user, once, why ExifTool could not run; says nothing more where ExifTool is missing and
+// the user has been told so.
+void TellNotStarted(const QString &failure)
 {
-    static const QString text = QStringLiteral("Execute ExifTool.exe failed.");
-    return text;
+    const QString message = ExifToolFailureMessage(failure);
+    if (!message.isEmpty()) {
+        ShowMessage(message);
+    }
 }
 
 QStringList PathsOf(const QList<TPhotoWrite> &photos)
@@ -225,7 +232,7 @@ std::unique_ptr<TExifToolCommand> PrepareCommand(TWriteShare &share, const QStri
     SplitArgumentGroups(share.arguments, inFile, tail);
     tail.removeAll(QString());
     share.argumentFile = NewArgumentFileName(folder);
-    if (!WriteArgumentFile(share.argumentFile, inFile)) {
+    if (!WriteArgumentFile(share.argumentFile, inFile, &share.failure)) {
         return nullptr;
     }
     auto command = std::make_unique<TExifToolCommand>(KeywordWriteArguments(share.argumentFile) + tail,
@@ -324,7 +331,7 @@ void WriteInBackground(TFileSet &fileSet, const QList<TFileInfo *> &targets, con
     if (!started) {
         QFile::remove(share.argumentFile);
         ClosePhotos(share.photos);
-        ShowMessage(FailedToStartText());
+        TellNotStarted(share.failure);
         RestorePhotos(fileSet, share.photos, problems);
         TWriteOutcome outcome;
         if (!share.changed.isEmpty()) {
@@ -353,6 +360,7 @@ void WriteInParallel(TFileSet &fileSet, const QList<TFileInfo *> &targets, const
     QList<TPhotoWrite> written;
     QList<TPhotoWrite> notStarted;
     QStringList changed;
+    QString failure;
     TWriteOutcome outcome;
     // Photos are opened round by round, so a write of any size stays within the open-file limit.
     for (qsizetype first = 0; first < targets.size(); first += perRound) {
@@ -386,11 +394,14 @@ void WriteInParallel(TFileSet &fileSet, const QList<TFileInfo *> &targets, const
             } else {
                 ClosePhotos(shares[i].photos);
                 notStarted.append(shares[i].photos);
+                if (!shares[i].failure.isEmpty()) {
+                    failure = shares[i].failure;
+                }
             }
         }
     }
     if (!notStarted.isEmpty()) {
-        ShowMessage(FailedToStartText());
+        TellNotStarted(failure);
         RestorePhotos(fileSet, notStarted, problems);
     }
     const QStringList readBack = PathsOf(written) + changed;

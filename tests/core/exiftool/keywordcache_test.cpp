@@ -215,7 +215,7 @@ TEST_F(KeywordCacheReopen, DamagedCacheIsNeverTrustedAndRefreshReadsEveryPhoto)
 
     const Seen damaged = Open(false);
     EXPECT_FALSE(damaged.readA || damaged.readB);
-    EXPECT_TRUE(fPrompter.messages.contains(QStringLiteral("Execute ExifTool.exe failed.")));
+    EXPECT_TRUE(fPrompter.messages.contains(MissingExifToolWarning(path(QStringLiteral("no-exiftool")))));
 
     // Rebuilt by the next read.
     Open(true);

@@ -419,11 +419,15 @@ TEST_F(KeywordReaderTest, MissingExifToolIsReportedOnceAndLeavesNothingBehind)
         fileSet.Add(p);
     }
     PopulateKeywords(fileSet);
-    EXPECT_EQ(fPrompter.messages, (QStringList{"Execute ExifTool.exe failed.", UnreadFilesMessage(photos)}))
+    // One message, saying what to install; not a list of every photo that could not be read.
+    ASSERT_EQ(fPrompter.messages, QStringList{MissingExifToolWarning(path(QStringLiteral("no-such-dir/exiftool")))})
         << fPrompter.messages.join("|").toStdString();
+    EXPECT_TRUE(fPrompter.messages.first().contains(QStringLiteral("libimage-exiftool-perl")));
+    EXPECT_FALSE(fPrompter.messages.first().contains(QStringLiteral(".exe")));
     const TKeywordReadResult three = ReadKeywordRows(photos.mid(0, 3));
     EXPECT_TRUE(three.Rows.isEmpty());
     EXPECT_EQ(three.Unread, photos.mid(0, 3));
+    EXPECT_EQ(fPrompter.messages.size(), 1);
     EXPECT_TRUE(argumentFilesLeft().isEmpty());
     for (int i = 0; i < fileSet.CountAll(); ++i) {
         EXPECT_FALSE(fileSet.FilesAll(i)->KeywordsRead);

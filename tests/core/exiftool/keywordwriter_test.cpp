@@ -672,7 +672,8 @@ TEST_F(KeywordWriterTest, MissingExifToolIsReportedAndRecordsKeepWhatFilesHold)
                                       [&report](const TKeywordWriteReport &r) { report = r; });
         WaitForExifToolIdle();
         ASSERT_FALSE(fPrompter.messages.isEmpty());
-        EXPECT_EQ(fPrompter.messages.first(), QStringLiteral("Execute ExifTool.exe failed.")) << count;
+        EXPECT_EQ(fPrompter.messages.first(), MissingExifToolWarning(path(QStringLiteral("nowhere/exiftool"))))
+            << count;
         EXPECT_EQ(report.Written, 0);
         EXPECT_EQ(report.Failed.size(), count);
         EXPECT_EQ(fileSet.FilesAll(0)->KeywordList.Strings(), QStringList{"Old"}) << count;

@@ -386,8 +386,8 @@ TEST_F(MainWindowTest, CtrlOOpensAFolderAndCtrlQQuits)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     {
         const test::ModalScript<QFileDialog> chooser([&](QFileDialog &dialog) {
+            // The folder shown is the one chosen when nothing in it is picked.
             dialog.setDirectory(folder);
-            dialog.selectFile(folder);
             // As the dialog's Choose button does.
             static_cast<QDialog &>(dialog).accept();
         });
