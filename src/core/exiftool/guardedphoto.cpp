@@ -3,8 +3,14 @@
 
 #include "core/platform/fileutils.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -37,6 +43,41 @@ QString ErrorText(int error)
 QString DescriptorPath(int descriptor)
 {
     return QStringLiteral("/proc/self/fd/%1").arg(descriptor);
+}
+
+// A program killed after ExifTool wrote a new file but before it took the photo's place leaves that
+// file beside the photo. Removed on the next write in the folder: only our own new files (our name,
+// our owner, readable by us alone, no other link) untouched for an hour, so no live write's file is
+// taken. Once per folder and run.
+void RemoveStaleNewFiles(int folder, const QString &folderPath)
+{
+    static QMutex lock;
+    static QSet<QString> swept;
+    {
+        QMutexLocker locker(&lock);
+        if (swept.contains(folderPath)) {
+            return;
+        }
+        swept.insert(folderPath);
+    }
+    constexpr qint64 kStaleSeconds = 60 * 60;
+    static const QRegularExpression name(
+        QStringLiteral("^\\.orvane-\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.tmp$"));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QStringList entries =
+        QDir(folderPath).entryList({QStringLiteral(".orvane-*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        if (!name.match(entry).hasMatch()) {
+            continue;
+        }
+        const QByteArray native = QFile::encodeName(entry);
+        struct stat st = {};
+        if (::fstatat(folder, native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && st.st_nlink == 1
+            && now - qint64(st.st_mtim.tv_sec) > kStaleSeconds) {
+            ::unlinkat(folder, native.constData(), 0);
+        }
+    }
 }
 
 } // namespace
@@ -81,6 +122,7 @@ bool TGuardedPhoto::Open(const QString &path, const QString &target, const TFile
     if (fFolder < 0) {
         return fail(openFailure(errno));
     }
+    RemoveStaleNewFiles(fFolder, info.absolutePath());
     // Not blocking: a pipe put where the photo was must not hold the write up.
     fPhoto = ::openat(fFolder, QFile::encodeName(fName).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fPhoto < 0) {

@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <ctime>
+
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -652,6 +655,50 @@ TEST_F(KeywordWriterTest, LinkAnotherUserMadeIsNotWrittenThrough)
         << fPrompter.messages.first().toStdString();
     EXPECT_EQ(test::readFile(target), bytes);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// A write killed after ExifTool but before the install leaves a new file beside the photo; the next
+// write in that folder removes such files of ours once they are an hour old, and nothing else.
+TEST_F(KeywordWriterTest, NewFilesAKilledWriteLeftAreRemovedByTheNextWrite)
+{
+    const QString photo = makePhoto(QStringLiteral("leftovers/photo.jpg"));
+    const QString folder = QFileInfo(photo).path() + QLatin1Char('/');
+    const QString guid = QStringLiteral("{0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D}");
+    const auto make = [&](const QString &name, unsigned mode, qint64 ageSeconds) {
+        const QString file = folder + name;
+        EXPECT_TRUE(test::writeFile(file, "left over"));
+        EXPECT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+        const struct timespec times[2] = {{::time(nullptr) - ageSeconds, 0}, {::time(nullptr) - ageSeconds, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        return file;
+    };
+    const QString stale = make(QStringLiteral(".orvane-%1.tmp").arg(guid), 0600, 2 * 3600);
+    // Not a name a write gives (lower-case digits).
+    const QString lowerCase =
+        make(QStringLiteral(".orvane-{0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d}.tmp"), 0600, 2 * 3600);
+    const QString recent = make(QStringLiteral(".orvane-{1A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D}.tmp"), 0600, 60);
+    const QString readable = make(QStringLiteral(".orvane-{2A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D}.tmp"), 0644, 2 * 3600);
+    const QString otherName = make(QStringLiteral(".orvane-notes.tmp"), 0600, 2 * 3600);
+    QStringList kept{lowerCase, recent, readable, otherName};
+    if (::geteuid() == 0) {
+        const QString foreign =
+            make(QStringLiteral(".orvane-{3A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D}.tmp"), 0600, 2 * 3600);
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 12345, 12345), 0);
+        kept.append(foreign);
+    }
+
+    TFileSet fileSet;
+    fileSet.Add(photo);
+    PopulateKeywords(fileSet);
+    fileSet.ArrangeFilter();
+    fileSet.SelectAll();
+    ChangeKeywordsInSelectedFiles(fileSet, {QStringLiteral("New")}, koAddAppend);
+    WaitForExifToolIdle();
+    EXPECT_EQ(ReadKeywordsWithExifTool(photo), QStringList{QStringLiteral("New")});
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    for (const QString &file : std::as_const(kept)) {
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    }
 }
 
 TEST_F(KeywordWriterTest, MissingExifToolIsReportedAndRecordsKeepWhatFilesHold)
