@@ -15,7 +15,7 @@
 
 namespace orvane::test {
 
-bool WriteTestJpeg(const QString &path, int width, int height, QColor color, int quality)
+bool WriteTestJpeg(const QString &path, int width, int height, QColor color, int quality, bool progressive)
 {
     std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 3);
     for (int y = 0; y < height; ++y) {
@@ -34,7 +34,7 @@ bool WriteTestJpeg(const QString &path, int width, int height, QColor color, int
     unsigned char *jpeg = nullptr;
     unsigned long jpegSize = 0;
     const int rc = tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &jpegSize, TJSAMP_420, quality,
-                               TJFLAG_ACCURATEDCT);
+                               TJFLAG_ACCURATEDCT | (progressive ? TJFLAG_PROGRESSIVE : 0));
     bool ok = rc == 0;
     if (ok) {
         QFile file(path);

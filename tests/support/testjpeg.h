@@ -7,9 +7,10 @@
 
 namespace orvane::test {
 
-// Writes a baseline JPEG of the given size: a horizontal gradient from color to its inverse,
-// so that scaling and rotation leave visible traces. Returns false on failure.
-bool WriteTestJpeg(const QString &path, int width, int height, QColor color = QColor(200, 80, 40), int quality = 85);
+// Writes a baseline (or progressive) 4:2:0 JPEG of the given size: a horizontal gradient from color
+// to its inverse, so that scaling and rotation leave visible traces. Returns false on failure.
+bool WriteTestJpeg(const QString &path, int width, int height, QColor color = QColor(200, 80, 40), int quality = 85,
+                   bool progressive = false);
 
 // Runs the real exiftool with the given arguments (no shell); returns its standard output.
 // Fails the current test when exiftool cannot be started or times out.

@@ -50,6 +50,8 @@ public:
     const QString JpgFullName;
     // Written by the thumbnail builder of the record's share while a folder loads.
     QString BmpThumbFullName;
+    // Why the photo has no thumbnail, where its builder could tell (too large to decode, say).
+    QString ThumbProblem;
     bool Selected = false;
     bool InFilter = true;
     // The IPTC record carries no CodedCharacterSet; the next write records it.

@@ -106,6 +106,16 @@ ThumbnailBuildResult BuildThumbnails(const QList<TFileInfo *> &records, bool for
         progress);
     // Every builder has done its work and is only ending.
     batch.WaitForFinished(-1);
+    // Photos refused for a reason the user can act on are named, each with its reason.
+    QStringList refused;
+    for (const TFileInfo *record : records) {
+        if (!record->ThumbProblem.isEmpty()) {
+            refused.append(QStringLiteral("%1 (%2)").arg(record->JpgFullName, record->ThumbProblem));
+        }
+    }
+    if (!refused.isEmpty()) {
+        ShowMessage(QStringLiteral("These photos have no thumbnail:\n") + PathListText(refused));
+    }
     ThumbnailBuildResult result;
     result.made = batch.MadeCount();
     result.found = batch.FoundCount();

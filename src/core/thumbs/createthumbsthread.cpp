@@ -43,13 +43,14 @@ void TCreateThumbsThread::Execute()
         QString thumb = fCache.FindCachedThumb(jpg, ForceRecreateThumbs);
         const bool cached = !thumb.isEmpty();
         bool present = cached;
+        QString problem;
         if (!cached || ForceRecreateThumbs) {
             if (!cached) {
                 thumb = fCache.NewThumbFullName();
             }
             bool made = false;
             try {
-                made = MakeThumbnail(jpg, thumb, fBoxWidth, fBoxHeight);
+                made = MakeThumbnail(jpg, thumb, fBoxWidth, fBoxHeight, &problem);
             } catch (const ETurboJPEG &) {
                 fLibraryMissing = true;
                 return;
@@ -77,6 +78,7 @@ void TCreateThumbsThread::Execute()
             ++fFoundCount;
         }
         fileInfo->BmpThumbFullName = present ? thumb : QString();
+        fileInfo->ThumbProblem = present ? QString() : problem;
         fThumbsDoneCount.fetch_add(1, std::memory_order_relaxed);
     }
 }

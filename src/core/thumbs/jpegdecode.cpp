@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QtGlobal>
 
 #include <turbojpeg.h>
@@ -184,9 +185,128 @@ private:
     std::unique_ptr<uchar[]> fLarge;
 };
 
+// What every decode of the process may hold at once, in MiB: the file, the decoded picture and, for
+// a progressive or multi-scan photo, every coefficient of the whole photo, which such a decode keeps
+// whatever the scale. Decodes wait for their share, so large photos are decoded one after another.
+constexpr int kDecodeBudgetMiB = 256;
+
+QSemaphore &decodeBudget()
+{
+    static QSemaphore budget(kDecodeBudgetMiB);
+    return budget;
+}
+
+// Holds a share of the budget for one decode.
+class TBudgetShare
+{
+public:
+    explicit TBudgetShare(int mib) : fMiB(mib) { decodeBudget().acquire(fMiB); }
+    ~TBudgetShare() { decodeBudget().release(fMiB); }
+    TBudgetShare(const TBudgetShare &) = delete;
+    TBudgetShare &operator=(const TBudgetShare &) = delete;
+
+private:
+    int fMiB;
+};
+
+void setProblem(QString *problem, const QString &text)
+{
+    if (problem) {
+        *problem = text;
+    }
+}
+
+} // namespace
+
+qint64 JpegCoefficientBytes(const uchar *data, qint64 size)
+{
+    // Walks the markers: the frame header says whether the photo is progressive and how its
+    // components are sampled; more than one scan means a buffered decode as well.
+    bool progressive = false;
+    int scans = 0;
+    int width = 0;
+    int height = 0;
+    struct Component
+    {
+        int h;
+        int v;
+    };
+    QList<Component> components;
+    qint64 pos = 2;
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
+        return 0;
+    }
+    while (pos + 4 <= size) {
+        if (data[pos] != 0xFF) {
+            return 0;
+        }
+        const uchar marker = data[pos + 1];
+        if (marker == 0xFF) {
+            ++pos; // fill byte
+            continue;
+        }
+        if (marker == 0xD9) {
+            break;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        const qint64 length = (qint64(data[pos + 2]) << 8) | data[pos + 3];
+        if (length < 2 || pos + 2 + length > size) {
+            break;
+        }
+        const uchar *segment = data + pos + 4;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && length >= 8) {
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            height = (int(segment[1]) << 8) | segment[2];
+            width = (int(segment[3]) << 8) | segment[4];
+            const int count = segment[5];
+            components.clear();
+            for (int i = 0; i < count && 6 + 3 * i + 2 < length - 2; ++i) {
+                const uchar sampling = segment[6 + 3 * i + 1];
+                components.append({qMax(1, sampling >> 4), qMax(1, sampling & 0x0F)});
+            }
+        }
+        pos += 2 + length;
+        if (marker == 0xDA) {
+            ++scans;
+            // The entropy-coded data runs to the next marker other than a restart or a stuffed zero.
+            while (
+                pos + 1 < size
+                && !(data[pos] == 0xFF && data[pos + 1] != 0x00 && !(data[pos + 1] >= 0xD0 && data[pos + 1] <= 0xD7))) {
+                ++pos;
+            }
+        }
+    }
+    if ((!progressive && scans <= 1) || width <= 0 || height <= 0 || components.isEmpty()) {
+        return 0;
+    }
+    int hMax = 1;
+    int vMax = 1;
+    for (const Component &c : std::as_const(components)) {
+        hMax = qMax(hMax, c.h);
+        vMax = qMax(vMax, c.v);
+    }
+    qint64 bytes = 0;
+    for (const Component &c : std::as_const(components)) {
+        // Blocks of the component, padded to whole MCUs as the decoder allocates them.
+        const qint64 blocksWide = (qint64(width) * c.h + 8 * hMax - 1) / (8 * hMax);
+        const qint64 blocksHigh = (qint64(height) * c.v + 8 * vMax - 1) / (8 * vMax);
+        const qint64 paddedWide = (blocksWide + c.h - 1) / c.h * c.h;
+        const qint64 paddedHigh = (blocksHigh + c.v - 1) / c.v * c.v;
+        bytes += paddedWide * paddedHigh * 64 * 2;
+    }
+    return bytes;
+}
+
+namespace {
+
 // Decodes into image, reusing its pixels when it already has the size the decode needs (photos of
-// one camera share their size) and nobody else holds them.
-bool decodeInto(const QString &jpegPath, int boxWidth, int boxHeight, QImage &image)
+// one camera share their size) and nobody else holds them. problem, when given, says why a photo
+// was refused.
+bool decodeInto(const QString &jpegPath, int boxWidth, int boxHeight, QImage &image, QString *problem = nullptr)
 {
     const TurboJPEGTable api = TurboJPEGApi();
 
@@ -236,6 +356,21 @@ bool decodeInto(const QString &jpegPath, int boxWidth, int boxHeight, QImage &im
     if (scaledWidth * scaledHeight > qMax(kMaxDecodedPixels, 4 * qint64(boxWidth) * qint64(boxHeight))) {
         return false;
     }
+    constexpr qint64 kMiB = 1024 * 1024;
+    const qint64 coefficients = JpegCoefficientBytes(data, size);
+    const qint64 needed = coefficients + scaledWidth * scaledHeight * 4 + size;
+    const qint64 neededMiB = (needed + kMiB - 1) / kMiB;
+    if (neededMiB > kDecodeBudgetMiB) {
+        setProblem(problem, QStringLiteral("a %1 JPEG of %2 x %3 pixels needs %4 MB to decode, more than the %5 MB "
+                                           "allowed")
+                                .arg(coefficients > 0 ? QStringLiteral("progressive") : QStringLiteral("large"))
+                                .arg(width)
+                                .arg(height)
+                                .arg(neededMiB)
+                                .arg(kDecodeBudgetMiB));
+        return false;
+    }
+    const TBudgetShare share{int(neededMiB)};
     if (image.size() != QSize(int(scaledWidth), int(scaledHeight)) || image.format() != QImage::Format_RGB32
         || !image.isDetached()) {
         image = QImage(int(scaledWidth), int(scaledHeight), QImage::Format_RGB32);
@@ -266,11 +401,11 @@ bool DecodeJpegToBmpFile(const QString &jpegPath, const QString &bmpPath, int bo
     return !image.isNull() && WritePrivateFile(bmpPath, [&image](QIODevice &file) { return image.save(&file, "BMP"); });
 }
 
-bool MakeThumbnail(const QString &jpegPath, const QString &bmpPath, int boxWidth, int boxHeight)
+bool MakeThumbnail(const QString &jpegPath, const QString &bmpPath, int boxWidth, int boxHeight, QString *problem)
 {
     // The decoded picture is only a step on the way; its pixels are kept for the next photo.
     thread_local QImage decoded;
-    if (!decodeInto(jpegPath, boxWidth, boxHeight, decoded)) {
+    if (!decodeInto(jpegPath, boxWidth, boxHeight, decoded, problem)) {
         return false;
     }
     const QSize fitted = FitSize(decoded.width(), decoded.height(), boxWidth, boxHeight);

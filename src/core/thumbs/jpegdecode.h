@@ -38,8 +38,10 @@ int ChooseScaleNumerator(int width, int height, int boxWidth, int boxHeight);
 QSize FitSize(int width, int height, int boxWidth, int boxHeight);
 
 // Decodes the JPEG at the scale ChooseScaleNumerator picks for the box (not fitted). A file that
-// cannot be read, is larger than MaxJpegFileSize, is not a complete JPEG, or would decode to an
-// absurd size gives a null image.
+// cannot be read, is larger than MaxJpegFileSize, is not a complete JPEG, would decode to an absurd
+// size, or would need more memory than all decodes of the process may hold together (256 MB: the
+// file, the picture and, for a progressive photo, its coefficients) gives a null image. Decodes
+// that fit wait for their share of that memory.
 // Throws ETurboJPEG when the library is unavailable.
 QImage DecodeJpegScaled(const QString &jpegPath, int boxWidth, int boxHeight);
 
@@ -49,7 +51,13 @@ bool DecodeJpegToBmpFile(const QString &jpegPath, const QString &bmpPath, int bo
 // Leaves at bmpPath a BMP of the photo fitted into the box (fast resampling), readable by the user
 // alone; whatever was at bmpPath (a link included) is replaced, not written through. False, with no
 // file written, when the photo cannot be decoded. Throws ETurboJPEG like DecodeJpegScaled.
-bool MakeThumbnail(const QString &jpegPath, const QString &bmpPath, int boxWidth, int boxHeight);
+// problem, when given, says why a photo was refused (one too large to decode in the memory allowed).
+bool MakeThumbnail(const QString &jpegPath, const QString &bmpPath, int boxWidth, int boxHeight,
+                   QString *problem = nullptr);
+
+// The memory a decode keeps for the coefficients of the whole photo, in bytes: what a progressive or
+// multi-scan JPEG needs at any scale; 0 for a photo decoded scan line by scan line (or no JPEG).
+qint64 JpegCoefficientBytes(const uchar *data, qint64 size);
 
 // The photo fitted into the box with quality resampling, or a null image. swapBox exchanges the
 // box's sides first, for a picture the caller will turn by a quarter turn. No file is written.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 
@@ -73,6 +74,45 @@ TEST_F(FolderLoadTest, LoadsSubfoldersInterleavedByPathWithThumbsAndKeywords)
     ASSERT_FALSE(sink.events.isEmpty());
     EXPECT_EQ(sink.events.first(), QStringLiteral("show:Creating thumbs..."));
     EXPECT_TRUE(sink.events.contains(QStringLiteral("update:File 4 of 4:100")));
+}
+
+// A progressive photo keeps every coefficient while it decodes, whatever the scale: one whose
+// decode would take more memory than all decodes may hold is named with the reason, and the others
+// still get their thumbnails. The header alone tells: this one claims 12000 x 12000 pixels.
+TEST_F(FolderLoadTest, APhotoTooLargeToDecodeIsNamedWithTheReason)
+{
+    const QString small = Make(QStringLiteral("small.jpg"));
+    const QString huge = fFolder + QStringLiteral("/huge.jpg");
+    ASSERT_TRUE(WriteTestJpeg(huge, 64, 48, QColor(10, 20, 30), 85, true));
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC2", 2));
+    ASSERT_GT(frame, 0);
+    // Height and width of the frame header, big-endian, after its length and precision.
+    bytes[frame + 5] = char(12000 >> 8);
+    bytes[frame + 6] = char(12000 & 0xFF);
+    bytes[frame + 7] = char(12000 >> 8);
+    bytes[frame + 8] = char(12000 & 0xFF);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    RecordingPrompter prompter;
+    ScopedPrompter scoped(&prompter);
+    TFileSet set;
+    LoadJpgFilesFromFolder(set, fFolder, false);
+    ASSERT_EQ(set.CountAll(), 2);
+    const TFileInfo *hugeRecord = set.FilesAll(0)->JpgFullName == huge ? set.FilesAll(0) : set.FilesAll(1);
+    const TFileInfo *smallRecord = hugeRecord == set.FilesAll(0) ? set.FilesAll(1) : set.FilesAll(0);
+    EXPECT_EQ(smallRecord->JpgFullName, small);
+    EXPECT_TRUE(QFile::exists(smallRecord->BmpThumbFullName));
+    EXPECT_TRUE(hugeRecord->BmpThumbFullName.isEmpty());
+    const QString expected = QStringLiteral("These photos have no thumbnail:\n") + huge
+                             + QStringLiteral(" (a progressive JPEG of 12000 x 12000 pixels needs ");
+    ASSERT_FALSE(prompter.messages.isEmpty());
+    EXPECT_TRUE(prompter.messages.first().startsWith(expected)) << prompter.messages.first().toStdString();
+    EXPECT_TRUE(prompter.messages.first().contains(QStringLiteral("more than the 256 MB allowed")));
 }
 
 TEST_F(FolderLoadTest, EmptyOrMissingFolderGivesAnEmptySetAfterOneProgressRound)

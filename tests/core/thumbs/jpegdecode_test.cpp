@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,6 +106,29 @@ TEST(FitSize, FitsTheBoxAndRoundsHalvesToEven)
     for (const auto &c : cases) {
         EXPECT_EQ(FitSize(c.w, c.h, c.bw, c.bh), c.fitted) << c.w << "x" << c.h << " in " << c.bw << "x" << c.bh;
     }
+}
+
+// The memory a decode keeps for a whole photo's coefficients: none for a baseline photo, decoded
+// line by line; for a progressive one, 64 two-byte coefficients per block of each component, the
+// blocks padded to whole MCUs (1000 x 600 at 4:2:0: luma 126 x 76 blocks, chroma 63 x 38 each).
+TEST_F(JpegDecode, CoefficientMemoryIsCountedForProgressivePhotosOnly)
+{
+    const QString baseline = path(QStringLiteral("baseline.jpg"));
+    const QString progressive = path(QStringLiteral("progressive.jpg"));
+    ASSERT_TRUE(test::WriteTestJpeg(baseline, 1000, 600));
+    ASSERT_TRUE(test::WriteTestJpeg(progressive, 1000, 600, QColor(200, 80, 40), 85, true));
+    const auto bytesOf = [](const QString &file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        return JpegCoefficientBytes(reinterpret_cast<const uchar *>(data.constData()), data.size());
+    };
+    EXPECT_EQ(bytesOf(baseline), 0);
+    EXPECT_EQ(bytesOf(progressive), (126 * 76 + 2 * 63 * 38) * 128);
+    const QByteArray junk("\xFF\xD8\xFF\xC2\x00", 5);
+    EXPECT_EQ(JpegCoefficientBytes(reinterpret_cast<const uchar *>(junk.constData()), junk.size()), 0);
+    // Such a photo still decodes while it fits the memory allowed.
+    EXPECT_EQ(DecodeJpegScaled(progressive, 200, 200).size(), QSize(375, 225));
 }
 
 TEST_F(JpegDecode, DecodesAtTheChosenEighthRoundingTheScaledSizeUp)
