@@ -23,18 +23,6 @@ namespace orvane {
 
 namespace {
 
-TFileIdentity IdentityOf(const struct stat &st)
-{
-    TFileIdentity identity;
-    identity.Device = quint64(st.st_dev);
-    identity.Inode = quint64(st.st_ino);
-    identity.Size = qint64(st.st_size);
-    identity.ModifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    identity.ChangedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    identity.Valid = true;
-    return identity;
-}
-
 QString ErrorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -129,7 +117,7 @@ bool TGuardedPhoto::Open(const QString &path, const QString &target, const TFile
         return fail(openFailure(errno));
     }
     struct stat st = {};
-    if (::fstat(fPhoto, &st) != 0 || !S_ISREG(st.st_mode) || !IdentityOf(st).SameFile(identity)
+    if (::fstat(fPhoto, &st) != 0 || !S_ISREG(st.st_mode) || !FileIdentityOf(st).SameFile(identity)
         || !(ReadFileIdentity(path) == identity)) {
         return fail(ChangedReason());
     }
@@ -188,9 +176,9 @@ TGuardedPhoto::TInstallResult TGuardedPhoto::Install(QString &reason)
     // Right before the rename: the file read is unchanged, still under its name in this folder,
     // still a regular file there, and the photo's path still leads to it as it did.
     struct stat atName = {};
-    const bool unchanged = ::fstat(fPhoto, &photoStat) == 0 && IdentityOf(photoStat).SameFile(fIdentity)
+    const bool unchanged = ::fstat(fPhoto, &photoStat) == 0 && FileIdentityOf(photoStat).SameFile(fIdentity)
                            && ::fstatat(fFolder, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0
-                           && S_ISREG(atName.st_mode) && IdentityOf(atName).SameFile(fIdentity)
+                           && S_ISREG(atName.st_mode) && FileIdentityOf(atName).SameFile(fIdentity)
                            && ReadFileIdentity(fPath) == fIdentity;
     if (!unchanged) {
         return fail(irChanged, ChangedReason());

@@ -15,10 +15,19 @@ TFileIdentity ReadFileIdentity(const QString &path)
     if (::lstat(native.constData(), &st) != 0) {
         return identity;
     }
-    identity.IsLink = S_ISLNK(st.st_mode);
-    if (identity.IsLink && ::stat(native.constData(), &st) != 0) {
+    const bool isLink = S_ISLNK(st.st_mode);
+    if (isLink && ::stat(native.constData(), &st) != 0) {
+        identity.IsLink = true;
         return identity;
     }
+    identity = FileIdentityOf(st);
+    identity.IsLink = isLink;
+    return identity;
+}
+
+TFileIdentity FileIdentityOf(const struct stat &st)
+{
+    TFileIdentity identity;
     identity.Device = quint64(st.st_dev);
     identity.Inode = quint64(st.st_ino);
     identity.Size = qint64(st.st_size);

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+struct stat;
+
 namespace orvane {
 
 // Device, inode, size and both file times to the nanosecond, of the file a path leads to (links
@@ -33,5 +35,7 @@ struct TFileIdentity
 };
 
 TFileIdentity ReadFileIdentity(const QString &path);
+// The identity of the file a stat() or fstat() described (IsLink stays false).
+TFileIdentity FileIdentityOf(const struct stat &st);
 
 } // namespace orvane
