@@ -33,6 +33,11 @@ void HideProgress()
     gSink->hideProgress();
 }
 
+void SetProgressCancel(const std::function<void()> &cancel)
+{
+    CurrentProgressSink().setCancel(cancel);
+}
+
 void ProcessUiEvents()
 {
     gSink->processEvents();

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace orvane {
 
 // The UI installs a window-backed sink, the CLI a terminal one, tests a recorder.
@@ -20,6 +22,9 @@ public:
     // event loop itself, so a sink has nothing to dispatch here; one that draws outside the event
     // loop may bring its display up to date. Must not run an event loop of its own.
     virtual void processEvents() = 0;
+    // How the user may cancel the work the progress is shown for; empty for work that cannot be
+    // cancelled (a keyword write finishes). Set before the progress is shown, or while it is.
+    virtual void setCancel(const std::function<void()> &cancel) { static_cast<void>(cancel); }
 };
 
 // Shows nothing.
@@ -41,5 +46,7 @@ void UpdateProgress(const QString &text, int position);
 void HideProgress();
 // The progress tick of a wait: ProgressSink::processEvents.
 void ProcessUiEvents();
+// ProgressSink::setCancel.
+void SetProgressCancel(const std::function<void()> &cancel);
 
 } // namespace orvane

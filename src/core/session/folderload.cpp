@@ -138,8 +138,10 @@ void LoadJpgFilesFromFolder(TFileSet &fileSet, const QString &folderName, bool f
     if (!stop || !stop->Requested()) {
         // "Refresh thumbs" is also the way to have every photo read again.
         PopulateKeywords(fileSet, forceRecreateThumbs);
-        NoteUnreadIdentities(fileSet);
     }
+    // Photos left unread, by a cancelled load too, are read again only once their files change
+    // (or on "Refresh thumbs"), not behind the user's back on the next activation.
+    NoteUnreadIdentities(fileSet);
     fileSet.ClearFilter();
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/platform/busystate.h"
+#include "core/platform/progresssink.h"
 #include "core/session/folderfollow.h"
 #include "core/session/folderload.h"
 
@@ -55,7 +56,10 @@ void TFolderSession::openFolder(const QString &folder, bool forceRecreateThumbs)
     fFileSet->Clear();
     // The load shows its progress and lets the window paint: nothing may still point at old records.
     Q_EMIT photosChanged();
+    // Its progress window offers Cancel: the thumbnails made so far stay, the keywords are not read.
+    SetProgressCancel([&stop] { stop.Request(); });
     LoadJpgFilesFromFolder(*fFileSet, folder, forceRecreateThumbs, true, &stop);
+    SetProgressCancel({});
     fLoadStop = nullptr;
     Q_EMIT photosChanged();
     Q_EMIT filterChanged();

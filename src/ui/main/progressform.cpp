@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace orvane {
 
@@ -44,6 +45,34 @@ TProgressForm::TProgressForm(QWidget *parent)
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(ClientWidth - 8 - 90, captionHeight + 78, 90, 28);
+    CancelButton->setAutoDefault(false);
+    connect(CancelButton, &QPushButton::clicked, this, &TProgressForm::cancel);
+    NoCancelLabel = new QLabel(QStringLiteral("This finishes on its own; it cannot be cancelled."), this);
+    NoCancelLabel->setGeometry(8, captionHeight + 78, 343, 28);
+    setCancel({});
+}
+
+void TProgressForm::setCancel(const std::function<void()> &cancel)
+{
+    fCancel = cancel;
+    CancelButton->setVisible(bool(fCancel));
+    CancelButton->setEnabled(true);
+    CancelButton->setText(QStringLiteral("Cancel"));
+    NoCancelLabel->setVisible(!fCancel);
+}
+
+void TProgressForm::cancel()
+{
+    if (!fCancel || !CancelButton->isEnabled()) {
+        return;
+    }
+    // The work ends after the step in hand; the button says so until then.
+    CancelButton->setEnabled(false);
+    CancelButton->setText(QStringLiteral("Cancelling..."));
+    fCancel();
 }
 
 void TProgressForm::paintEvent(QPaintEvent *event)
@@ -85,15 +114,17 @@ void TProgressForm::mouseReleaseEvent(QMouseEvent *event)
 
 void TProgressForm::closeEvent(QCloseEvent *event)
 {
-    // Only HideProgress ends it; a window manager's close request is ignored.
+    // Only HideProgress ends it; a window manager's close request cancels what can be cancelled.
     event->ignore();
+    cancel();
 }
 
 void TProgressForm::keyPressEvent(QKeyEvent *event)
 {
-    // Esc would reject the dialog; the operation behind it cannot be cancelled.
+    // Esc would reject the dialog; it cancels what can be cancelled instead.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        cancel();
         return;
     }
     QDialog::keyPressEvent(event);

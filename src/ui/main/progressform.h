@@ -4,13 +4,18 @@
 #include <QDialog>
 #include <QPoint>
 
+#include <functional>
+
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace orvane {
 
-// Fixed size, no system buttons: the user cannot close it; the operation that showed it does. The
-// caption is drawn by the window itself and shows its window title.
+// Fixed size, no system buttons: the operation that showed it closes it. Work that can be cancelled
+// (a folder load) gets a Cancel button, which Esc and a window manager's close request press too;
+// for other work (a keyword write, which finishes) the window says so. The caption is drawn by the
+// window itself and shows its window title.
 class TProgressForm : public QDialog
 {
     Q_OBJECT
@@ -21,6 +26,12 @@ public:
     QLabel *Caption;
     QLabel *TaskLabel;
     QProgressBar *ProgressBar;
+    QPushButton *CancelButton;
+    // Shown for work that cannot be cancelled.
+    QLabel *NoCancelLabel;
+
+    // Empty: the work cannot be cancelled.
+    void setCancel(const std::function<void()> &cancel);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -31,6 +42,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void cancel();
+
+    std::function<void()> fCancel;
     QPoint fDragOffset;
     bool fDragging = false;
 };

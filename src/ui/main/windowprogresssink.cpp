@@ -21,6 +21,7 @@ void WindowProgressSink::showProgress(const QString &caption)
     fForm = new TProgressForm();
     fForm->setAttribute(Qt::WA_DeleteOnClose, false);
     fForm->setWindowTitle(caption.isEmpty() ? QStringLiteral("Please Wait ...") : caption);
+    fForm->setCancel(fCancel);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = fForm->frameGeometry();
         frame.moveCenter(screen->geometry().center());
@@ -58,6 +59,14 @@ void WindowProgressSink::hideProgress()
     if (fForm) {
         fForm->hide();
         delete fForm;
+    }
+}
+
+void WindowProgressSink::setCancel(const std::function<void()> &cancel)
+{
+    fCancel = cancel;
+    if (fForm) {
+        fForm->setCancel(fCancel);
     }
 }
 

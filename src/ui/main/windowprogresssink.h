@@ -20,12 +20,14 @@ public:
     void updateProgress(const QString &text, int position) override;
     void hideProgress() override;
     void processEvents() override;
+    void setCancel(const std::function<void()> &cancel) override;
 
     // The window while it is shown, else nullptr.
     TProgressForm *window() const { return fForm; }
 
 private:
     QPointer<TProgressForm> fForm;
+    std::function<void()> fCancel;
     // Exactly the windows this sink disabled, so that hiding re-enables no others.
     QList<QPointer<QWidget>> fDisabledWindows;
 };

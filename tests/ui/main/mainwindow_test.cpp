@@ -11,7 +11,9 @@
 #include "ui/main/foldersession.h"
 #include "ui/main/imageviewer.h"
 #include "ui/main/keywordpanel.h"
+#include "ui/main/progressform.h"
 #include "ui/main/thumbgrid.h"
+#include "ui/main/windowprogresssink.h"
 #include "ui/main/windowrestore.h"
 #include "ui/widgets/fontchooser.h"
 #include "ui/widgets/keywordlistbox.h"
@@ -346,6 +348,57 @@ TEST_F(MainWindowTest, ALoadingFolderIsNeverCalledEmpty)
         << seen.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(window.session().fileSet().CountAll(), 40);
     EXPECT_TRUE(window.grid()->emptyText().isEmpty());
+}
+
+// A load cancelled from its progress window, by a real click on Cancel or by Esc, ends early: the
+// thumbnails made so far stay, the other photos have none, and no keyword is read.
+TEST_F(MainWindowTest, ALoadCanBeCancelledFromItsProgressWindow)
+{
+    const QString folder = fDir.filePath(QStringLiteral("Big"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(WriteTestJpeg(folder + QStringLiteral("/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')), 1200, 900));
+    }
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Esc" : "Cancel button");
+        WindowProgressSink sink;
+        test::ScopedProgressSink scoped(&sink);
+        TfmMain window;
+        window.show();
+        bool pressed = false;
+        QTimer presser;
+        presser.setInterval(5);
+        QObject::connect(&presser, &QTimer::timeout, [&] {
+            TProgressForm *form = sink.window();
+            if (pressed || !form || !form->isVisible() || !form->CancelButton->isVisible()) {
+                return;
+            }
+            pressed = true;
+            if (byKey) {
+                QTest::keyClick(form, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(form->CancelButton, Qt::LeftButton);
+            }
+        });
+        presser.start();
+        window.OpenFolder(folder, true);
+        presser.stop();
+        ASSERT_TRUE(pressed);
+        const TFileSet &photos = window.session().fileSet();
+        ASSERT_EQ(photos.CountAll(), 300);
+        int withThumb = 0;
+        for (int i = 0; i < photos.CountAll(); ++i) {
+            const TFileInfo *photo = photos.FilesAll(i);
+            EXPECT_FALSE(photo->KeywordsRead) << photo->JpgFullName.toStdString();
+            if (!photo->BmpThumbFullName.isEmpty()) {
+                EXPECT_TRUE(QFile::exists(photo->BmpThumbFullName));
+                ++withThumb;
+            }
+        }
+        EXPECT_LT(withThumb, 300);
+        EXPECT_EQ(sink.window(), nullptr);
+        EXPECT_EQ(window.statusPanel(1)->text(), QStringLiteral("Files: 300"));
+    }
 }
 
 // What a file manager's "Open with" hands over: the photo's folder opens with that photo alone

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
 namespace orvane {
@@ -27,6 +28,53 @@ TEST(ProgressWindow, EmptyCaptionShowsPleaseWait)
     EXPECT_EQ(sink.window()->windowTitle(), QStringLiteral("Creating thumbs..."));
     sink.hideProgress();
     EXPECT_EQ(sink.window(), nullptr);
+}
+
+// Work that can be cancelled gets a Cancel button, which a click, Esc or the close box press, once;
+// other work (a keyword write) says that it finishes on its own, and Esc or the close box change nothing.
+TEST(ProgressWindow, CancelWhereTheWorkCanBeCancelledAndSaysSoWhereNot)
+{
+    WindowProgressSink sink;
+    sink.showProgress(QStringLiteral("Paste keywords..."));
+    ASSERT_NE(sink.window(), nullptr);
+    EXPECT_FALSE(sink.window()->CancelButton->isVisible());
+    EXPECT_TRUE(sink.window()->NoCancelLabel->isVisible());
+    QTest::keyClick(sink.window(), Qt::Key_Escape);
+    sink.window()->close();
+    EXPECT_TRUE(sink.window()->isVisible());
+    sink.hideProgress();
+
+    int cancels = 0;
+    sink.setCancel([&cancels] { ++cancels; });
+    enum Way { Click, Esc, CloseBox };
+    for (const Way way : {Click, Esc, CloseBox}) {
+        cancels = 0;
+        sink.showProgress(QStringLiteral("Creating thumbs..."));
+        TProgressForm *form = sink.window();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->CancelButton->isVisible());
+        EXPECT_FALSE(form->NoCancelLabel->isVisible());
+        switch (way) {
+        case Click:
+            QTest::mouseClick(form->CancelButton, Qt::LeftButton);
+            break;
+        case Esc:
+            QTest::keyClick(form, Qt::Key_Escape);
+            break;
+        case CloseBox:
+            form->close();
+            break;
+        }
+        EXPECT_EQ(cancels, 1) << way;
+        // Asked once; the window stays until the work has stopped and hides it.
+        QTest::mouseClick(form->CancelButton, Qt::LeftButton);
+        QTest::keyClick(form, Qt::Key_Escape);
+        EXPECT_EQ(cancels, 1) << way;
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->CancelButton->text(), QStringLiteral("Cancelling..."));
+        sink.hideProgress();
+    }
+    sink.setCancel({});
 }
 
 TEST(ProgressWindow, UpdateAndHideWithoutAWindowDoNothing)
