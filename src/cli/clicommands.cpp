@@ -4,6 +4,7 @@
 
 #include "core/exiftool/exiftoolcommand.h"
 #include "core/exiftool/exiftoolpath.h"
+#include "core/exiftool/keywordreader.h"
 #include "core/exiftool/keywordwriter.h"
 #include "core/model/fileset.h"
 #include "core/model/keywordfilter.h"
@@ -356,7 +357,7 @@ int PreviewKeywordChange(const TFileSet &fileSet, QStringList words, TKeywordOpe
         QString target;
         const QString obstacle = WriteObstacle(*fileInfo, target);
         if (!obstacle.isEmpty()) {
-            refused.append(QStringLiteral("%1 (%2)").arg(VisibleText(fileInfo->JpgFullName), obstacle));
+            refused.append(QStringLiteral("%1 (%2)").arg(fileInfo->JpgFullName, obstacle));
             continue;
         }
         TKwStringList changed = fileInfo->KeywordList;
@@ -369,7 +370,7 @@ int PreviewKeywordChange(const TFileSet &fileSet, QStringList words, TKeywordOpe
     }
     if (!refused.isEmpty()) {
         ShowMessage(QStringLiteral("These files would not be updated; they would keep their old keywords:\n")
-                    + refused.join(QLatin1Char('\n')));
+                    + PathListText(refused));
         return 1;
     }
     return 0;

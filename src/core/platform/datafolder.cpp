@@ -34,7 +34,7 @@ void TakeOlderSettings(const QString &from, const QString &to)
     if (ReadRegularFile(from, 16 * 1024 * 1024, bytes) != TReadFileResult::Read) {
         return;
     }
-    if (WritePrivateFile(to, bytes)) {
+    if (WritePrivateFileSynced(to, bytes)) {
         QFile::remove(from);
         // The options dialog's backup of the old version is of no use any more.
         const QFileInfo old(from);

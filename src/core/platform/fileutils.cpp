@@ -234,9 +234,13 @@ private:
             }
             fFiles.insert(idOf(st));
             const QString path = base + name;
-            struct stat linkSt;
-            const bool isLink =
-                ::fstatat(::dirfd(dir), entry->d_name, &linkSt, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(linkSt.st_mode);
+            // The entry's own kind comes with it; only where the file system does not say costs a stat.
+            bool isLink = entry->d_type == DT_LNK;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat linkSt;
+                isLink = ::fstatat(::dirfd(dir), entry->d_name, &linkSt, AT_SYMLINK_NOFOLLOW) == 0
+                         && S_ISLNK(linkSt.st_mode);
+            }
             if (!namable) {
                 listing.unnamable.append(path);
             } else if (rawBase.size() + rawName.size() >= PATH_MAX) {

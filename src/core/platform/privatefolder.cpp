@@ -112,7 +112,11 @@ QString NewPrivateFolder(const QString &parent, const QString &prefix)
     return {};
 }
 
-bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *errorText)
+namespace {
+
+// Writes a new file beside path and renames it over path; with sync, the content is on disk before
+// the rename and the rename before the return.
+bool WritePrivate(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *errorText, bool sync)
 {
     const auto fail = [errorText](const QString &why) {
         if (errorText) {
@@ -121,7 +125,8 @@ bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)
         return false;
     };
     const QFileInfo target(path);
-    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.orvane-XXXXXX"));
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    QByteArray temporary = folder + "/.orvane-XXXXXX";
     // mkostemp creates the file exclusively (O_EXCL) with mode 0600.
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -135,6 +140,9 @@ bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)
             written = writer(file) && file.flush() && file.error() == QFileDevice::NoError;
             if (!written) {
                 why = file.errorString();
+            } else if (sync && ::fsync(fd) != 0) {
+                written = false;
+                why = QString::fromLocal8Bit(std::strerror(errno));
             }
             file.close();
         } else {
@@ -144,6 +152,13 @@ bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)
     }
     // rename replaces whatever entry path names, a link included, without following it.
     if (written && ::rename(temporary.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) == 0) {
+        if (sync) {
+            const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folderFd >= 0) {
+                ::fsync(folderFd);
+                ::close(folderFd);
+            }
+        }
         return true;
     }
     if (written) {
@@ -153,59 +168,26 @@ bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)
     return fail(why);
 }
 
+std::function<bool(QIODevice &)> BytesWriter(const QByteArray &bytes)
+{
+    return [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); };
+}
+
+} // namespace
+
+bool WritePrivateFile(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *errorText)
+{
+    return WritePrivate(path, writer, errorText, false);
+}
+
 bool WritePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText)
 {
-    return WritePrivateFile(
-        path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); }, errorText);
+    return WritePrivate(path, BytesWriter(bytes), errorText, false);
 }
 
 bool WritePrivateFileSynced(const QString &path, const QByteArray &bytes, QString *errorText)
 {
-    const auto fail = [errorText](int error) {
-        if (errorText) {
-            *errorText = QString::fromLocal8Bit(std::strerror(error));
-        }
-        return false;
-    };
-    const QFileInfo target(path);
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
-    QByteArray temporary = folder + "/.orvane-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return fail(errno);
-    }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(temporary.constData());
-            return fail(error);
-        }
-        done += n;
-    }
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return fail(error);
-    }
-    ::close(fd);
-    if (::rename(temporary.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return fail(error);
-    }
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
+    return WritePrivate(path, BytesWriter(bytes), errorText, true);
 }
 
 } // namespace orvane

@@ -290,6 +290,18 @@ void RefreshStaleRecords(TFileSet &fileSet, const QList<TFileInfo *> &targets)
     }
 }
 
+// Ends a write that ran no ExifTool: the photos found changed are read again, and the user hears
+// which photos kept their keywords.
+void FinishWithoutRun(TFileSet &fileSet, const QList<TWriteProblem> &problems, const QStringList &changed,
+                      const TKeywordWriteDone &done)
+{
+    TWriteOutcome outcome;
+    if (!changed.isEmpty()) {
+        outcome.readBack = ReadKeywordRows(changed);
+    }
+    FinishWrite(fileSet, {}, problems, outcome, done);
+}
+
 void WriteInBackground(TFileSet &fileSet, const QList<TFileInfo *> &targets, const QStringList &keywordsToChangeList,
                        TKeywordOperation ko, bool preserveFileDateTime, TXmpWriteOptions xmp,
                        std::shared_ptr<TKeywordWriteLock> lock, TKeywordWriteDone done)
@@ -301,11 +313,7 @@ void WriteInBackground(TFileSet &fileSet, const QList<TFileInfo *> &targets, con
         AddPhotoToShare(share, problems, *fileInfo, keywordsToChangeList, ko, preserveFileDateTime, xmp, folder);
     }
     if (share.photos.isEmpty()) {
-        TWriteOutcome outcome;
-        if (!share.changed.isEmpty()) {
-            outcome.readBack = ReadKeywordRows(share.changed);
-        }
-        FinishWrite(fileSet, {}, problems, outcome, done);
+        FinishWithoutRun(fileSet, problems, share.changed, done);
         return;
     }
     std::unique_ptr<TExifToolCommand> command = PrepareCommand(share, folder);
@@ -333,11 +341,7 @@ void WriteInBackground(TFileSet &fileSet, const QList<TFileInfo *> &targets, con
         ClosePhotos(share.photos);
         TellNotStarted(share.failure);
         RestorePhotos(fileSet, share.photos, problems);
-        TWriteOutcome outcome;
-        if (!share.changed.isEmpty()) {
-            outcome.readBack = ReadKeywordRows(share.changed);
-        }
-        FinishWrite(fileSet, {}, problems, outcome, done);
+        FinishWithoutRun(fileSet, problems, share.changed, done);
     }
 }
 

@@ -150,7 +150,7 @@ bool TIniDocument::saveToFile(const QString &fileName, QString *errorText)
     // A file of the user's alone (the settings hold the recent folders), written beside and renamed
     // over, and only once every byte is known to be written: a full disk must never leave a short
     // or empty settings file behind.
-    if (!WritePrivateFile(fileName, toBytes(), errorText)) {
+    if (!WritePrivateFileSynced(fileName, toBytes(), errorText)) {
         return false;
     }
     fModified = false;

@@ -96,7 +96,7 @@ QString privateFolderOrFresh(const QString &folder)
 // Every byte is written before the file takes the name: a full disk never leaves a short file.
 bool writeFileAtomically(const QString &fileName, const QByteArray &bytes)
 {
-    return WritePrivateFile(fileName, bytes);
+    return WritePrivateFileSynced(fileName, bytes);
 }
 
 bool readWholeFile(const QString &fileName, QByteArray *bytes)
@@ -648,23 +648,21 @@ bool TSettings::BackupSettings()
     // Kept in this object only: another window's dialog keeps its own, and a Cancel here must not
     // take back what that window changed meanwhile.
     fBackupValues = renderSettings();
-    fBackupMade = true;
     return true;
 }
 
 bool TSettings::AbandonBackup()
 {
-    fBackupMade = false;
     fBackupValues.clear();
     return true;
 }
 
 bool TSettings::RestoreBackup()
 {
-    if (!fBackupMade) {
+    // Never empty once made: every setting has its row.
+    if (fBackupValues.isEmpty()) {
         return false;
     }
-    fBackupMade = false;
     const QList<Value> now = renderSettings();
     QList<Value> reverted;
     for (qsizetype i = 0; i < now.size() && i < fBackupValues.size(); ++i) {

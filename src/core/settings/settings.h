@@ -187,6 +187,7 @@ private:
     };
     // Every key SaveSettings writes, as text, in first-run order.
     QList<Value> renderSettings() const;
+    // The options dialog's backup, empty when none was made.
     QList<Value> fBackupValues;
     void rememberSaved();
     // Locks the file, reads it fresh, applies change and writes it; fIniFile is then that document.
@@ -204,7 +205,6 @@ private:
     std::unique_ptr<TIniDocument> fIniFile;
     QString fIniFileName;
     QString fUnusableFolderReason;
-    bool fBackupMade = false;
     // "SECTION/KEY" -> the value as this object last read or wrote it.
     QHash<QString, QString> fSavedValues;
     bool fSaveFailed = false;

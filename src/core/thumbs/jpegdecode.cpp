@@ -220,10 +220,11 @@ void setProblem(QString *problem, const QString &text)
 
 qint64 JpegCoefficientBytes(const uchar *data, qint64 size)
 {
-    // Walks the markers: the frame header says whether the photo is progressive and how its
-    // components are sampled; more than one scan means a buffered decode as well.
+    // Walks the header markers up to the first scan, as the decoder decides: it keeps every
+    // coefficient when the frame is progressive or the first scan leaves components out (more scans
+    // follow). The compressed data itself is never looked at.
     bool progressive = false;
-    int scans = 0;
+    bool buffered = false;
     int width = 0;
     int height = 0;
     struct Component
@@ -269,18 +270,13 @@ qint64 JpegCoefficientBytes(const uchar *data, qint64 size)
                 components.append({qMax(1, sampling >> 4), qMax(1, sampling & 0x0F)});
             }
         }
-        pos += 2 + length;
         if (marker == 0xDA) {
-            ++scans;
-            // The entropy-coded data runs to the next marker other than a restart or a stuffed zero.
-            while (
-                pos + 1 < size
-                && !(data[pos] == 0xFF && data[pos + 1] != 0x00 && !(data[pos + 1] >= 0xD0 && data[pos + 1] <= 0xD7))) {
-                ++pos;
-            }
+            buffered = progressive || length < 3 || segment[0] < components.size();
+            break;
         }
+        pos += 2 + length;
     }
-    if ((!progressive && scans <= 1) || width <= 0 || height <= 0 || components.isEmpty()) {
+    if (!buffered || width <= 0 || height <= 0 || components.isEmpty()) {
         return 0;
     }
     int hMax = 1;
